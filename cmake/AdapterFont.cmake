@@ -1,0 +1,65 @@
+# The 8 x 8 adapter font of code page 437 is taken from Debian's console fonts when the build is
+# configured; no glyph data lives in the repository. console-setup-linux's Uni2-VGA8 has every
+# code page 437 glyph but five, which come from console-data's cp865 8 x 8 font (same positions).
+# Installed fonts are used when present; otherwise the two packages are fetched with
+# `apt-get download` and unpacked in the build tree (no root needed).
+
+set(LECTERN_FONT_WORK "${CMAKE_BINARY_DIR}/adapter-font")
+file(MAKE_DIRECTORY "${LECTERN_FONT_WORK}")
+
+function(lectern_find_console_font out name package)
+  set(installed "/usr/share/consolefonts/${name}")
+  set(unpacked "${LECTERN_FONT_WORK}/${package}/usr/share/consolefonts/${name}")
+  if(EXISTS "${installed}")
+    set(${out} "${installed}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT EXISTS "${unpacked}")
+    message(STATUS "Fetching ${package} for the adapter font")
+    file(GLOB old_debs "${LECTERN_FONT_WORK}/${package}_*.deb")
+    if(old_debs)
+      file(REMOVE ${old_debs})
+    endif()
+    execute_process(COMMAND apt-get download ${package}
+      WORKING_DIRECTORY "${LECTERN_FONT_WORK}" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    file(GLOB debs "${LECTERN_FONT_WORK}/${package}_*.deb")
+    if(NOT rc EQUAL 0 OR NOT debs)
+      message(FATAL_ERROR "Could not fetch the Debian package ${package} (apt-get download). "
+        "Install it (apt-get install ${package}) or make Debian's package lists reachable.")
+    endif()
+    list(GET debs 0 deb)
+    execute_process(COMMAND dpkg-deb -x "${deb}" "${LECTERN_FONT_WORK}/${package}"
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Could not unpack ${deb}")
+    endif()
+  endif()
+  set(${out} "${unpacked}" PARENT_SCOPE)
+endfunction()
+
+lectern_find_console_font(LECTERN_UNI2_FONT_GZ Uni2-VGA8.psf.gz console-setup-linux)
+lectern_find_console_font(LECTERN_CP865_FONT_GZ cp865-8x8.psf.gz console-data)
+
+foreach(pair "UNI2;${LECTERN_UNI2_FONT_GZ}" "CP865;${LECTERN_CP865_FONT_GZ}")
+  list(GET pair 0 key)
+  list(GET pair 1 gz)
+  set(psf "${LECTERN_FONT_WORK}/${key}.psf")
+  if(NOT EXISTS "${psf}" OR "${gz}" IS_NEWER_THAN "${psf}")
+    execute_process(COMMAND gzip -dc "${gz}" OUTPUT_FILE "${psf}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Could not decompress ${gz}")
+    endif()
+  endif()
+  set(LECTERN_${key}_FONT "${psf}")
+endforeach()
+
+add_executable(lectern_fontgen tools/fontgen/fontgen.cpp "${CMAKE_SOURCE_DIR}/src/platform/cp437.cpp")
+target_include_directories(lectern_fontgen PRIVATE "${CMAKE_SOURCE_DIR}/src")
+set(LECTERN_ADAPTER_FONT_SOURCE "${CMAKE_BINARY_DIR}/generated/adapter_font_data.cpp")
+add_custom_command(
+  OUTPUT "${LECTERN_ADAPTER_FONT_SOURCE}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/generated"
+  COMMAND lectern_fontgen "${LECTERN_UNI2_FONT}" "${LECTERN_CP865_FONT}"
+          "${LECTERN_ADAPTER_FONT_SOURCE}"
+  DEPENDS lectern_fontgen "${LECTERN_UNI2_FONT}" "${LECTERN_CP865_FONT}"
+  COMMENT "Generating the 8 x 8 adapter font from the console fonts")

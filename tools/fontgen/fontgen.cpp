@@ -1,0 +1,108 @@
+// Build-time generator of the adapter font: reads two PSF console fonts and writes a C++ source
+// that defines the 256 glyphs of code page 437. Usage: fontgen UNICODE_FONT.psf CP865_FONT.psf OUT.cpp
+//
+// The first font carries a Unicode table: each code page 437 byte takes the glyph mapped to its
+// Unicode character. The few characters that font lacks are taken by position from the second,
+// which is laid out in code-page order (cp865 differs from 437 only in characters we never take).
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+struct PsfFont {
+  int glyph_count = 0;
+  int height = 0;
+  std::vector<uint8_t> glyphs;          // glyph_count * height bytes, one byte per row
+  std::map<char32_t, int> glyph_of;     // Unicode character -> glyph index, when the font maps them
+};
+
+bool ReadPsf1(const char* path, PsfFont& font) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04) {
+    std::fprintf(stderr, "fontgen: %s: not a PSF1 font\n", path);
+    return false;
+  }
+  const uint8_t mode = data[2];
+  font.height = data[3];
+  font.glyph_count = (mode & 1) ? 512 : 256;
+  const size_t glyph_bytes = static_cast<size_t>(font.glyph_count) * font.height;
+  if (font.height != 8 || data.size() < 4 + glyph_bytes) {
+    std::fprintf(stderr, "fontgen: %s: not an 8-line font of %d glyphs\n", path, font.glyph_count);
+    return false;
+  }
+  font.glyphs.assign(data.begin() + 4, data.begin() + 4 + static_cast<long>(glyph_bytes));
+  if (mode & 2) {
+    // Unicode table: per glyph a list of 16-bit characters ending in 0xFFFF; 0xFFFE starts
+    // combining sequences, which we skip.
+    size_t pos = 4 + glyph_bytes;
+    int glyph = 0;
+    bool in_sequence = false;
+    while (pos + 1 < data.size() && glyph < font.glyph_count) {
+      const char32_t value = data[pos] | (data[pos + 1] << 8);
+      pos += 2;
+      if (value == 0xFFFF) {
+        ++glyph;
+        in_sequence = false;
+      } else if (value == 0xFFFE) {
+        in_sequence = true;
+      } else if (!in_sequence) {
+        font.glyph_of.emplace(value, glyph);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: fontgen UNICODE_FONT.psf CP865_FONT.psf OUT.cpp\n");
+    return 2;
+  }
+  PsfFont unicode_font, cp_font;
+  if (!ReadPsf1(argv[1], unicode_font) || !ReadPsf1(argv[2], cp_font)) return 1;
+  if (unicode_font.glyph_of.empty()) {
+    std::fprintf(stderr, "fontgen: %s has no Unicode table\n", argv[1]);
+    return 1;
+  }
+
+  std::string out =
+      "// Generated at build time from Debian's console fonts; do not edit.\n"
+      "#include <array>\n\n#include \"platform/adapter_font.h\"\n\n"
+      "namespace lectern::platform {\nnamespace {\n"
+      "constexpr std::array<std::array<uint8_t, 8>, 256> kGlyphs = {{\n";
+  for (int code = 0; code < 256; ++code) {
+    const char32_t ch = lectern::platform::Cp437ToUnicode(static_cast<uint8_t>(code));
+    const uint8_t* rows = nullptr;
+    std::vector<uint8_t> blank(8, 0);
+    if (code == 0) {
+      rows = blank.data();  // the NUL cell shows nothing
+    } else if (auto it = unicode_font.glyph_of.find(ch); it != unicode_font.glyph_of.end()) {
+      rows = &unicode_font.glyphs[static_cast<size_t>(it->second) * 8];
+    } else {
+      rows = &cp_font.glyphs[static_cast<size_t>(code) * 8];
+    }
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %d\n",
+                  rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7], code);
+    out += line;
+  }
+  out +=
+      "}};\n}  // namespace\n\n"
+      "std::span<const uint8_t, 8> AdapterGlyph(uint8_t code) { return kGlyphs[code]; }\n\n"
+      "}  // namespace lectern::platform\n";
+
+  std::ofstream file(argv[3], std::ios::binary);
+  file << out;
+  return file ? 0 : 1;
+}
