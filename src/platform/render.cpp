@@ -1,0 +1,126 @@
+#include "platform/render.h"
+
+#include "platform/adapter_font.h"
+#include "platform/machine.h"
+
+namespace lectern::platform {
+namespace {
+
+constexpr int kCellPx = 8;
+constexpr int kWideScreenPx = 640;
+constexpr int kNarrowScreenPx = 320;
+constexpr int kScreenHeightPx = kScreenRows;
+
+constexpr int kWhite = 15;
+
+// The colours of pixels 1 to 3 in the four-colour modes; the palette is the mode number.
+constexpr std::array<std::array<uint8_t, 3>, 4> kFourColourPalettes = {{
+    {10, 12, 14},
+    {11, 13, 15},
+    {2, 4, 6},
+    {3, 5, 7},
+}};
+
+RgbImage BlankImage(int width_px) {
+  RgbImage image;
+  image.width_px = width_px;
+  image.height_px = kScreenHeightPx;
+  image.rgb.resize(static_cast<size_t>(width_px) * kScreenHeightPx * 3);
+  return image;
+}
+
+void PutRgb(RgbImage& image, int x, int y, Rgb colour) {
+  const size_t at = (static_cast<size_t>(y) * image.width_px + x) * 3;
+  image.rgb[at] = colour.r;
+  image.rgb[at + 1] = colour.g;
+  image.rgb[at + 2] = colour.b;
+}
+
+RgbImage RenderGraphics(const Graphics& graphics) {
+  const auto& cga = CgaColours();
+  const auto frame = graphics.frame();
+  const int mode = graphics.GetGraphMode();
+  if (mode == 4) {
+    RgbImage image = BlankImage(kWideScreenPx);
+    for (int y = 0; y < kScreenHeightPx; ++y) {
+      for (int x = 0; x < kWideScreenPx; ++x) {
+        const uint8_t byte = frame[y * kRowBytes + x / 8];
+        const bool lit = (byte >> (7 - x % 8)) & 1;
+        PutRgb(image, x, y, lit ? cga[kWhite] : cga[0]);
+      }
+    }
+    return image;
+  }
+  // Any mode other than 4 is one of the four-colour modes; an out-of-range number (which the
+  // graphics code never sets) falls back to palette 0 rather than reading past the table.
+  const auto& palette = kFourColourPalettes[IsCgaMode(mode) ? mode : 0];
+  const std::array<Rgb, 4> colours = {cga[graphics.GetBkColor() & 15], cga[palette[0]],
+                                      cga[palette[1]], cga[palette[2]]};
+  RgbImage image = BlankImage(kNarrowScreenPx);
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    for (int x = 0; x < kNarrowScreenPx; ++x) {
+      const uint8_t byte = frame[y * kRowBytes + x / 4];
+      const int pixel = (byte >> (2 * (3 - x % 4))) & 3;
+      PutRgb(image, x, y, colours[pixel]);
+    }
+  }
+  return image;
+}
+
+RgbImage RenderText(const TextConsole& console, BlinkPhase phase) {
+  const auto& cga = CgaColours();
+  RgbImage image = BlankImage(kWideScreenPx);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const size_t cell = (static_cast<size_t>(row) * kTextColumns + column) * 2;
+      const uint8_t code = console.video_memory[cell];
+      const uint8_t attribute = console.video_memory[cell + 1];
+      const Rgb background = cga[(attribute >> 4) & 7];
+      const bool hidden = (attribute & 0x80) != 0 && phase == BlinkPhase::Hidden;
+      const Rgb foreground = hidden ? background : cga[attribute & 15];
+      const auto glyph = AdapterGlyph(code);
+      for (int dy = 0; dy < kCellPx; ++dy) {
+        for (int dx = 0; dx < kCellPx; ++dx) {
+          const bool lit = (glyph[dy] >> (7 - dx)) & 1;
+          PutRgb(image, column * kCellPx + dx, row * kCellPx + dy, lit ? foreground : background);
+        }
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+const std::array<Rgb, 16>& CgaColours() {
+  static constexpr std::array<Rgb, 16> kColours = {{
+      {0x00, 0x00, 0x00},
+      {0x00, 0x00, 0xAA},
+      {0x00, 0xAA, 0x00},
+      {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00},
+      {0xAA, 0x00, 0xAA},
+      {0xAA, 0x55, 0x00},
+      {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55},
+      {0x55, 0x55, 0xFF},
+      {0x55, 0xFF, 0x55},
+      {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55},
+      {0xFF, 0x55, 0xFF},
+      {0xFF, 0xFF, 0x55},
+      {0xFF, 0xFF, 0xFF},
+  }};
+  return kColours;
+}
+
+RgbImage RenderScreen(const Machine& pc, BlinkPhase phase) {
+  // The BIOS console only draws into the frame buffer once graphics is up; until then (and after
+  // CloseGraph) the text video memory is what the adapter shows.
+  if (pc.console.output == ConsoleOutput::Bios && pc.graphics.initialised()) {
+    return RenderGraphics(pc.graphics);
+  }
+  return RenderText(pc.console, phase);
+}
+
+}  // namespace lectern::platform
