@@ -1,6 +1,7 @@
 # The 8 x 8 adapter font of code page 437 is taken from Debian's console fonts when the build is
-# configured; no glyph data lives in the repository. console-setup-linux's Uni2-VGA8 has every
-# code page 437 glyph but five, which come from console-data's cp865 8 x 8 font (same positions).
+# configured; no glyph data lives in the repository. console-data's cp865 8 x 8 font gives every
+# glyph by position but the three where code page 865 differs from 437 (¢ ¥ »), which come from
+# console-setup-linux's Uni2-VGA8 through its Unicode table.
 # Installed fonts are used when present; otherwise the two packages are fetched with
 # `apt-get download` and unpacked in the build tree (no root needed).
 

@@ -14,9 +14,10 @@ using Real48 = std::array<uint8_t, 6>;
 // Exact: every six-byte real is a double.
 double Real48ToDouble(std::span<const uint8_t, 6> bytes);
 
-// Rounded to the nearest six-byte real, ties to even. Values too small for the format become
-// zero (with no sign, as the format has no negative zero); values too large, infinities and NaN
-// become the largest finite value of their sign (NaN counts as positive).
+// Rounded to the nearest six-byte real, ties to even. Below the smallest value (2^-128) a value
+// rounds to the nearer of zero and that value; zero has no sign in this format. Values too large,
+// infinities and NaN become the largest finite value of their sign (NaN counts as positive):
+// counters saturate rather than turn into garbage.
 Real48 DoubleToReal48(double value);
 
 inline double Real48ToDouble(const Real48& bytes) { return Real48ToDouble(std::span<const uint8_t, 6>(bytes)); }

@@ -1,9 +1,11 @@
 // Build-time generator of the adapter font: reads two PSF console fonts and writes a C++ source
 // that defines the 256 glyphs of code page 437. Usage: fontgen UNICODE_FONT.psf CP865_FONT.psf OUT.cpp
 //
-// The first font carries a Unicode table: each code page 437 byte takes the glyph mapped to its
-// Unicode character. The few characters that font lacks are taken by position from the second,
-// which is laid out in code-page order (cp865 differs from 437 only in characters we never take).
+// The glyphs come by position from the cp865 font, which is laid out in code-page order and has a
+// distinct glyph for every character. Code page 865 differs from 437 in three places (ø, Ø and ¤
+// stand where 437 has ¢, ¥ and »); those three are taken from the Unicode font through its
+// Unicode table. The Unicode font is not the main source because it shares glyphs between
+// characters it only approximates (single and double box lines, α and ß, ▲ and ↑).
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -84,9 +86,16 @@ int main(int argc, char** argv) {
     const char32_t ch = lectern::platform::Cp437ToUnicode(static_cast<uint8_t>(code));
     const uint8_t* rows = nullptr;
     std::vector<uint8_t> blank(8, 0);
+    const bool differs_in_865 = code == 155 || code == 157 || code == 175;
     if (code == 0) {
       rows = blank.data();  // the NUL cell shows nothing
-    } else if (auto it = unicode_font.glyph_of.find(ch); it != unicode_font.glyph_of.end()) {
+    } else if (differs_in_865) {
+      const auto it = unicode_font.glyph_of.find(ch);
+      if (it == unicode_font.glyph_of.end()) {
+        std::fprintf(stderr, "fontgen: %s has no glyph for U+%04X\n", argv[1],
+                     static_cast<unsigned>(ch));
+        return 1;
+      }
       rows = &unicode_font.glyphs[static_cast<size_t>(it->second) * 8];
     } else {
       rows = &cp_font.glyphs[static_cast<size_t>(code) * 8];

@@ -1,0 +1,102 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/play_options.h"
+
+namespace lectern::app {
+namespace {
+
+constexpr const char* kKeyScriptHelp = R"(
+Key scripts (--keys, --keys-file): tokens separated by white space or commas; # starts a comment
+to the end of the line; key names are case-insensitive.
+  Enter Esc Tab Backspace Space F1..F12 Home End PgUp PgDn Up Down Left Right Ins Del
+  Shift+F1..F10 Ctrl+F1..F10 Alt+F1..F10 Ctrl+Left Ctrl+Right Ctrl+Home Ctrl+End Ctrl+PgUp
+  Ctrl+PgDn Ctrl+A..Z Alt+A..Z
+  "text"       each character typed as a key (code page 437); \" and \\ inside the quotes
+  char:N       an ordinary key with character N (1..255)
+  scan:N       an extended key with scan code N (0..255)
+  wait:MS      the next token is taken MS milliseconds of virtual time later
+  shot:F.png   screenshot at that point; dump:FILE text dump; state:F.json state object
+The script acts when the player is idle (a blocking key read, a 10 ms wait step, or a busy poll),
+one key per idle moment, in virtual time that starts at 0.
+
+Exit status: 0 the lesson ended; 1 a failure outside the lesson (an output that cannot be
+written, DIR not a directory, no display for --frontend=window); 2 a fatal lesson error (the last
+line on stderr is "lectern: PATH: WHAT"); 3 headless: the script was used up and the player waited
+for a key, or the idle limit passed; 4 --max-passes reached; 64 bad command line.
+Relative output and key-file paths are taken from the directory lectern was started in; nothing
+is written into DIR unless an output path names it.)";
+
+}  // namespace
+
+std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, PlayOptions& options) {
+  CLI::App cli{"Plays a lesson program in DIR (default: the current directory).", "lectern [play]"};
+  cli.footer(kKeyScriptHelp);
+  bool version = false;
+  cli.add_flag("--version", version, "Show the version and stop");
+  cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)");
+  std::string frontend = "auto";
+  cli.add_option("--frontend", frontend,
+                 "auto (a window where a display can be opened, else headless), window, headless")
+      ->check(CLI::IsMember({"auto", "window", "headless"}));
+  // Optional values: CLI11 fills plain strings; whether an option was given is read afterwards.
+  std::string keys, keys_file, screenshot, text_dump, state, trace;
+  uint32_t seed = 0;
+  auto* keys_option = cli.add_option("--keys", keys, "Key script to type (headless)");
+  auto* keys_file_option = cli.add_option("--keys-file", keys_file, "File holding a key script");
+  keys_option->excludes(keys_file_option);
+  auto* screenshot_option =
+      cli.add_option("--screenshot", screenshot, "PNG of the screen when the run ends");
+  auto* text_dump_option =
+      cli.add_option("--text-dump", text_dump, "Text of the screen when the run ends");
+  auto* state_option = cli.add_option("--state", state, "State JSON when the run ends");
+  auto* trace_option = cli.add_option("--trace", trace, "One JSON line per frame pass");
+  cli.add_option("--idle-limit", options.idle_limit_ms,
+                 "Headless: end with status 3 this many virtual ms after the last script token")
+      ->default_val(10000);
+  cli.add_option("--max-passes", options.max_passes, "End with status 4 after this many passes")
+      ->check(CLI::PositiveNumber);
+  auto* seed_option =
+      cli.add_option("--seed", seed, "Seed of the random generator (default: the clock)");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return kStatusEnded;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "lectern: " << e.what() << "\n(see lectern --help)\n";
+    return kStatusUsage;
+  }
+  if (version) {
+    std::cout << "lectern " << LECTERN_VERSION << '\n';
+    return kStatusEnded;
+  }
+  const auto take = [](CLI::Option* option, const std::string& value,
+                       std::optional<std::string>& target) {
+    if (option->count() > 0) target = value;
+  };
+  take(keys_option, keys, options.keys);
+  take(keys_file_option, keys_file, options.keys_file);
+  take(screenshot_option, screenshot, options.screenshot);
+  take(text_dump_option, text_dump, options.text_dump);
+  take(state_option, state, options.state);
+  take(trace_option, trace, options.trace);
+  if (seed_option->count() > 0) options.seed = seed;
+  options.frontend = frontend == "window"     ? FrontendChoice::Window
+                     : frontend == "headless" ? FrontendChoice::Headless
+                                              : FrontendChoice::Auto;
+  return std::nullopt;
+}
+
+int Main(const std::vector<std::string>& args) {
+  // A first word that names a subcommand is that subcommand; any other first word is DIR.
+  std::vector<std::string> rest = args;
+  if (!rest.empty() && rest.front() == "play") rest.erase(rest.begin());
+  PlayOptions options;
+  if (const auto status = ParsePlayArguments(rest, options)) return *status;
+  return Play(options);
+}
+
+}  // namespace lectern::app

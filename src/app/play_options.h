@@ -1,0 +1,45 @@
+// The options of `lectern play`, as the command line gives them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lectern::app {
+
+enum class FrontendChoice { Auto, Window, Headless };
+
+struct PlayOptions {
+  std::string directory = ".";
+  FrontendChoice frontend = FrontendChoice::Auto;
+  std::optional<std::string> keys;       // --keys=SCRIPT
+  std::optional<std::string> keys_file;  // --keys-file=FILE
+  std::optional<std::string> screenshot;
+  std::optional<std::string> text_dump;
+  std::optional<std::string> state;
+  std::optional<std::string> trace;
+  uint64_t idle_limit_ms = 10000;
+  uint64_t max_passes = 0;  // 0: no limit
+  std::optional<uint32_t> seed;
+};
+
+// Exit statuses of the program.
+inline constexpr int kStatusEnded = 0;
+inline constexpr int kStatusOutsideFailure = 1;
+inline constexpr int kStatusFatal = 2;
+inline constexpr int kStatusInputExhausted = 3;
+inline constexpr int kStatusMaxPasses = 4;
+inline constexpr int kStatusUsage = 64;
+
+// Parses the arguments after the program name. Returns the exit status when the program should
+// stop at once (help or version shown: 0; a bad command line: 64, with the message on stderr).
+std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, PlayOptions& options);
+
+// Runs `lectern play` and returns the exit status.
+int Play(const PlayOptions& options);
+
+// The whole program: picks the subcommand from the first word and runs it.
+int Main(const std::vector<std::string>& args);
+
+}  // namespace lectern::app

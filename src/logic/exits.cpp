@@ -1,0 +1,161 @@
+#include "logic/exits.h"
+
+#include <cmath>
+
+#include "screen/keyboard.h"
+#include "store/chain_walk.h"
+#include "store/record_bytes.h"
+
+namespace lectern::logic {
+namespace {
+
+// XIT record (16 bytes): Low, High (six-byte reals), NextExit, TargetFrame.
+double XitLow(std::span<const uint8_t> r) { return store::ReadReal(r, 0); }
+double XitHigh(std::span<const uint8_t> r) { return store::ReadReal(r, 6); }
+int16_t XitNextExit(std::span<const uint8_t> r) { return store::ReadInt16(r, 12); }
+int16_t XitTargetFrame(std::span<const uint8_t> r) { return store::ReadInt16(r, 14); }
+
+// CTR record (10 bytes): Operand, CounterIndex, Operator, NextOp.
+double CtrOperand(std::span<const uint8_t> r) { return store::ReadReal(r, 0); }
+uint8_t CtrCounterIndex(std::span<const uint8_t> r) { return r[6]; }
+uint8_t CtrOperator(std::span<const uint8_t> r) { return r[7]; }
+int16_t CtrNextOp(std::span<const uint8_t> r) { return store::ReadInt16(r, 8); }
+
+constexpr uint8_t kExitTest = 'E';
+// The counter operations of one frame run along at most this many records; the exit tests share
+// the chain and the bound.
+constexpr int kMaxCtrRecords = 256;
+constexpr double kCounterReferenceBase = 10000000.0;
+
+double CounterValue(const Counters& counters, int index) {
+  return platform::Real48ToDouble(counters.values[static_cast<size_t>(index)]);
+}
+
+// A bound above 9999999 names a counter: bound - 10000000, rounded half away from zero. A
+// reference to no counter (below 0 or above 255) is taken as the plain number, so such an exit
+// still compares against something definite rather than against memory past the counters.
+double ResolveBound(const Counters& counters, double bound) {
+  if (bound <= 9999999.0) return bound;
+  const double index = std::round(bound - kCounterReferenceBase);
+  if (index < 0 || index >= kCounterCount) return bound;
+  return CounterValue(counters, static_cast<int>(index));
+}
+
+}  // namespace
+
+uint8_t XkyCode(std::span<const uint8_t> record) { return record[0]; }
+uint8_t XkyChar(std::span<const uint8_t> record) { return record[1]; }
+int16_t XkyNextKey(std::span<const uint8_t> record) { return store::ReadInt16(record, 2); }
+int16_t XkyTargetFrame(std::span<const uint8_t> record) { return store::ReadInt16(record, 4); }
+
+bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys) {
+  return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);
+}
+
+bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState& keys,
+                     int16_t& next_frame, FrameKeys& frame_keys) {
+  for (int i = 0; i < shell::kGlobalKeyCount; ++i) {
+    const shell::GlobalKey entry = settings.GlobalKeys(i);
+    if (KeyMatches(entry.Code, entry.Char, keys)) {
+      next_frame = entry.TargetFrame;
+      frame_keys.global_key_taken = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
+                   const screen::ScreenState& keys, int16_t first, int16_t& next_frame,
+                   FrameKeys& frame_keys, bool key_read) {
+  frame_keys.exitKeyOrdinal = 0;
+  bool found = false;
+  bool default_seen = false;
+  int16_t default_target = 0;
+  uint8_t default_char = 0;
+  uint8_t deciding_char = 0;
+
+  store::ChainWalk walk(store.Count(store::FileKind::XKY));
+  walk.Enter(first);
+  store::FetchRecord(store, first, "XKY");
+  for (;;) {
+    const auto record = store.Current(store::FileKind::XKY);
+    ++frame_keys.exitKeyOrdinal;
+    if (KeyMatches(XkyCode(record), XkyChar(record), keys)) {
+      next_frame = XkyTargetFrame(record);
+      found = true;
+      deciding_char = XkyChar(record);
+      break;
+    }
+    if (XkyChar(record) == kNoKeyDefault || (XkyChar(record) == kAnyKeyDefault && key_read)) {
+      default_target = XkyTargetFrame(record);
+      default_char = XkyChar(record);
+      default_seen = true;
+    }
+    const int16_t next = XkyNextKey(record);
+    if (next < 0 || !walk.Enter(next)) break;
+    store::FetchRecord(store, next, "XKY");
+  }
+
+  if (!found && default_seen) {
+    next_frame = default_target;
+    found = true;
+    deciding_char = default_char;
+  }
+  if (!found || deciding_char == kNoKeyDefault || deciding_char == kAnyKeyDefault) {
+    if (MatchGlobalKeys(settings, keys, next_frame, frame_keys)) found = true;
+  }
+  return found;
+}
+
+void FollowExits(store::RecordStore& store, const Counters& counters, int16_t first_ctr,
+                 int16_t first_xit, int16_t& next_frame) {
+  // The place in the exit chain carries over from one exit test to the next.
+  store::ChainWalk exit_walk(store.Count(store::FileKind::XIT));
+  bool exit_chain_started = false;
+  bool exit_chain_ended = false;
+
+  store::ChainWalk ctr_walk(store.Count(store::FileKind::CTR));
+  int16_t ctr = first_ctr;
+  ctr_walk.Enter(ctr);
+  for (int passed = 0; passed < kMaxCtrRecords; ++passed) {
+    store::FetchRecord(store, ctr, "CTR");
+    const auto op_record = store.Current(store::FileKind::CTR);
+    const int16_t next_op = CtrNextOp(op_record);
+    if (CtrOperator(op_record) == kExitTest && !exit_chain_ended) {
+      const double counter = CounterValue(counters, CtrCounterIndex(op_record));
+      // The count is tested after each exit record is taken, so every test takes at least one,
+      // and a count that is not a whole number is rounded up by the comparison.
+      const double count = CtrOperand(op_record);
+      for (int taken = 0; taken < count || taken == 0; ++taken) {
+        int16_t xit = first_xit;
+        if (exit_chain_started) {
+          xit = XitNextExit(store.Current(store::FileKind::XIT));
+          if (xit < 0 || !exit_walk.Enter(xit)) {
+            exit_chain_ended = true;
+            break;
+          }
+        } else {
+          exit_walk.Enter(xit);
+          exit_chain_started = true;
+        }
+        store::FetchRecord(store, xit, "XIT");
+        const auto exit = store.Current(store::FileKind::XIT);
+        const double low = ResolveBound(counters, XitLow(exit));
+        const double high = ResolveBound(counters, XitHigh(exit));
+        if (low <= counter && counter <= high) {
+          next_frame = XitTargetFrame(exit);
+          return;
+        }
+        if (XitNextExit(exit) < 0) {
+          exit_chain_ended = true;
+          break;
+        }
+      }
+    }
+    if (next_op < 0 || !ctr_walk.Enter(next_op)) return;
+    ctr = next_op;
+  }
+}
+
+}  // namespace lectern::logic

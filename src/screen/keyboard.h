@@ -1,0 +1,21 @@
+// The key convention of the player: after a read, KeyChar holds the character (0 for an extended
+// key) and KeyCode the scan code of an extended key, 27 for Esc, otherwise 0.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen_state.h"
+
+namespace lectern::screen {
+
+bool KeyWaiting(platform::Machine& pc);
+// Reads a key (waiting if none is there), leaves its character in KeyChar and returns its code.
+uint8_t ReadKeyCode(ScreenState& s, platform::Machine& pc);
+// ReadKeyCode into KeyCode, with KeyChar upper-cased.
+void GetKey(ScreenState& s, platform::Machine& pc);
+// Waits n steps of 10 ms, each skipped once a key is waiting; the key is not read.
+void WaitOrKey(platform::Machine& pc, uint8_t n);
+// a to z upper-cased; every other byte unchanged.
+uint8_t UpCase(uint8_t ch);
+
+}  // namespace lectern::screen

@@ -1,0 +1,84 @@
+#include "shell/main_loop.h"
+
+#include "platform/errors.h"
+#include "screen/keyboard.h"
+#include "screen/text_output.h"
+#include "shell/frame_cycle.h"
+
+namespace lectern::shell {
+
+void StartUp(Player& player) {
+  platform::Machine& pc = player.pc;
+  screen::ScreenState& s = player.screen;
+
+  screen::SetupTextScreen(s, pc);
+  // A short DEFAULTS file falls back to the built-in settings. (Its message needs the message
+  // box, which the window stack brings.)
+  ReadDefaults(player.settings, pc.directory, s.ScreenColumns);
+  if (player.settings.StartScreenMode() < 6) {
+    screen::SetGraphicsMode(s, pc, true, player.settings.StartScreenMode());
+  }
+  screen::ResetTextArea(s, pc);
+
+  player.random.seed = player.options.seed ? *player.options.seed
+                       : pc.host != nullptr ? pc.host->ClockSeed(pc)
+                                            : 0u;
+  logic::ResetCounters(player.counters);
+  player.WorkDir = pc.directory;
+  s.KeyCode = 0;
+  s.KeyChar = 0;
+
+  // The title and credits pictures and the picture library come with the picture reader.
+  screen::EraseScreen(s, pc);
+
+  store::LoadLessonProgram(player.store, player.WorkDir / player.settings.ProgramName());
+  store::LoadFrameNames(player.frame_names, player.store,
+                        player.WorkDir / player.settings.ProgramName());
+}
+
+void MainLoop(Player& player) {
+  player.CurrentFrame = player.settings.StartFrame();
+  do {
+    store::FetchRecord(player.store, player.CurrentFrame, "MOM");
+    store::ResolveVariantFrame(player.frame_names, player.store);
+    ++player.passes;
+    if (player.options.on_pass_start) player.options.on_pass_start(player);
+    RunFrame(player);
+    if (player.options.max_passes != 0 && player.passes >= player.options.max_passes &&
+        player.CurrentFrame != -1) {
+      throw platform::RunEnded{4};
+    }
+  } while (player.CurrentFrame != -1);
+  player.pc.lesson_ended = true;
+}
+
+RunOutcome RunLesson(Player& player) {
+  RunOutcome outcome;
+  try {
+    StartUp(player);
+    MainLoop(player);
+  } catch (const platform::RunEnded& ended) {
+    outcome.status = ended.status;
+  } catch (const platform::FatalError& fatal) {
+    outcome.status = 2;
+    const std::string path = fatal.path().empty() ? player.pc.directory.string() : fatal.path();
+    outcome.fatal = path + ": " + fatal.what();
+  }
+  return outcome;
+}
+
+void ShutDown(Player& player) {
+  platform::Machine& pc = player.pc;
+  pc.lesson_ended = true;
+  screen::EraseScreen(player.screen, pc);
+  // Keys pressed while the lesson ends are swallowed, not left for whoever reads next.
+  while (screen::KeyWaiting(pc)) player.screen.KeyCode = screen::ReadKeyCode(player.screen, pc);
+  screen::RestoreCursor(pc);
+  if (pc.graphics.initialised()) {
+    pc.graphics.CloseGraph();
+    pc.console.output = platform::ConsoleOutput::VideoMemory;
+    player.screen.GraphicsActive = false;
+  }
+}
+
+}  // namespace lectern::shell

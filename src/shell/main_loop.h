@@ -1,0 +1,30 @@
+// The outermost control flow: start-up, frame after frame until a frame leads to -1, shut-down.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/player.h"
+
+namespace lectern::shell {
+
+void StartUp(Player& player);
+// Runs frames until CurrentFrame is -1 after a pass. Throws platform::RunEnded{4} when the
+// pass limit of the run options is reached first.
+void MainLoop(Player& player);
+// Restores the screen and swallows keys still waiting; the caller ends the process with 0.
+void ShutDown(Player& player);
+
+// How a run ended: the exit status (0 the lesson ended, 2 a fatal lesson error, or the status a
+// Host or the pass limit ended it with) and, for a fatal error, its line "PATH: WHAT" (the lesson
+// folder standing in for a fault that names no file).
+struct RunOutcome {
+  int status = 0;
+  std::optional<std::string> fatal;
+};
+
+// StartUp and MainLoop, with the ways out of them caught. Shut-down is left to the caller, which
+// first takes its outputs from the screen as the last pass left it.
+RunOutcome RunLesson(Player& player);
+
+}  // namespace lectern::shell

@@ -1,0 +1,54 @@
+// One run of a lesson: every piece of run state, composed of the subsystems' state, and a
+// reference to the emulated PC it plays on. Tests and benchmarks may create as many as they like.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "logic/counters.h"
+#include "platform/machine.h"
+#include "platform/random.h"
+#include "screen/screen_state.h"
+#include "shell/settings.h"
+#include "store/frame_names.h"
+#include "store/record_store.h"
+
+namespace lectern::shell {
+
+struct Player;
+
+// What the caller of a run may set from outside the lesson.
+struct RunOptions {
+  // Overrides the seed that start-up takes from the clock.
+  std::optional<uint32_t> seed;
+  // When not 0, the run ends with status 4 after this many passes (unless the last one ended the
+  // lesson).
+  uint64_t max_passes = 0;
+  // Called when a pass starts: after the frame's fetch and the variant rule, before it runs.
+  std::function<void(const Player&)> on_pass_start;
+};
+
+struct Player {
+  explicit Player(platform::Machine& machine, RunOptions run_options = {})
+      : pc(machine), options(std::move(run_options)) {}
+
+  platform::Machine& pc;
+  RunOptions options;
+
+  Settings settings;
+  store::RecordStore store;
+  store::FrameNames frame_names;
+  logic::Counters counters;
+  screen::ScreenState screen;
+  platform::Random random;
+
+  int16_t CurrentFrame = 0;
+  // The lesson folder, from which every lesson and picture file is opened.
+  std::filesystem::path WorkDir;
+  // Frame passes started so far.
+  uint64_t passes = 0;
+};
+
+}  // namespace lectern::shell

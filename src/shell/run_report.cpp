@@ -1,0 +1,69 @@
+#include "shell/run_report.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "store/frame_record.h"
+
+namespace lectern::shell {
+namespace {
+
+// The shortest decimal form that reads back as the same double.
+std::string ShortestNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string Cp437JsonString(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == 0) {
+      out += "\\u0000";
+    } else if (byte == '"') {
+      out += "\\\"";
+    } else if (byte == '\\') {
+      out += "\\\\";
+    } else {
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string StateJson(const Player& player, std::string_view status) {
+  const platform::Machine& pc = player.pc;
+  std::string out = "{\"status\": \"" + std::string(status) + "\"";
+  out += ", \"frame\": " + std::to_string(player.CurrentFrame);
+  out += ", \"passes\": " + std::to_string(player.passes);
+  out += ", \"virtual_ms\": " + std::to_string(pc.clock_ms);
+  const bool graphics = pc.graphics.initialised();
+  out += std::string(", \"graphics\": ") + (graphics ? "true" : "false");
+  out += ", \"mode\": " + (graphics ? std::to_string(pc.graphics.GetGraphMode()) : "null");
+  out += ", \"counters\": {";
+  bool first = true;
+  for (int i = 0; i < logic::kCounterCount; ++i) {
+    const double value = platform::Real48ToDouble(player.counters.values[static_cast<size_t>(i)]);
+    if (value == 0.0) continue;
+    out += (first ? "\"" : ", \"") + std::to_string(i) + "\": " + ShortestNumber(value);
+    first = false;
+  }
+  // Data records change only when input fields store answers.
+  out += "}, \"dat\": {}}";
+  out += '\n';
+  return out;
+}
+
+std::string TraceLine(const Player& player) {
+  return "{\"pass\": " + std::to_string(player.passes) +
+         ", \"frame\": " + std::to_string(player.CurrentFrame) +
+         ", \"name\": " + Cp437JsonString(store::Name(player.store.Current(store::FileKind::MOM))) +
+         "}\n";
+}
+
+}  // namespace lectern::shell
