@@ -87,19 +87,38 @@ void PutRow(uint8_t* screen_row, const uint8_t* source_row, Wide source_bytes, W
   const Wide last_byte = last_bit / 8;
   // Screen bit b shows source bit b - origin_bit, so every screen byte takes the same shift.
   const Wide source_start = first_byte * 8 - origin_bit;
-  const Wide s = FloorDiv8(source_start);
+  const Wide s = FloorDiv8(source_start) - first_byte;  // source byte of screen byte c is s + c
   const int r = FloorMod8(source_start);
-  for (Wide c = first_byte; c <= last_byte; ++c) {
-    const Wide k = s + (c - first_byte);
-    const uint8_t source =
-        r == 0 ? ByteAt(source_row, source_bytes, k)
-               : static_cast<uint8_t>((ByteAt(source_row, source_bytes, k) << r) |
-                                      (ByteAt(source_row, source_bytes, k + 1) >> (8 - r)));
-    const uint8_t mask =
-        (c == first_byte || c == last_byte) ? BitMask(c, first_bit, last_bit) : uint8_t{0xFF};
+  const auto put = [&](Wide c, uint8_t source, uint8_t mask) {
     uint8_t& d = screen_row[c];
     d = static_cast<uint8_t>((d & ~mask) | (Combine(kOp, d, source) & mask));
+  };
+  const auto checked = [&](Wide c) {
+    return r == 0 ? ByteAt(source_row, source_bytes, s + c)
+                  : static_cast<uint8_t>((ByteAt(source_row, source_bytes, s + c) << r) |
+                                         (ByteAt(source_row, source_bytes, s + c + 1) >> (8 - r)));
+  };
+
+  put(first_byte, checked(first_byte), BitMask(first_byte, first_bit, last_bit));
+  if (last_byte == first_byte) return;
+  // The inner bytes are drawn whole. Each lies wholly inside the picture, so its source bytes lie
+  // inside the row and the loop reads them without a test; the range is still bounded by the row
+  // so that no read can leave it whatever the arguments.
+  const Wide inner_first = first_byte + 1, inner_last = last_byte - 1;
+  const Wide safe_first = std::max(inner_first, -s);
+  const Wide safe_last = std::min(inner_last, source_bytes - 1 - (r == 0 ? 0 : 1) - s);
+  Wide c = inner_first;
+  for (; c < safe_first && c <= inner_last; ++c) put(c, checked(c), 0xFF);
+  if (r == 0) {
+    for (; c <= safe_last; ++c) put(c, source_row[s + c], 0xFF);
+  } else {
+    for (; c <= safe_last; ++c) {
+      put(c, static_cast<uint8_t>((source_row[s + c] << r) | (source_row[s + c + 1] >> (8 - r))),
+          0xFF);
+    }
   }
+  for (; c <= inner_last; ++c) put(c, checked(c), 0xFF);
+  put(last_byte, checked(last_byte), BitMask(last_byte, first_bit, last_bit));
 }
 
 using PutRowFn = void (*)(uint8_t*, const uint8_t*, Wide, Wide, Wide, Wide);

@@ -203,8 +203,8 @@ TEST(PutImage, MatchesPixelByPixelCombinationAtEveryAlignment) {
   std::mt19937 rng(7);
   for (const int mode : {0, 4}) {
     for (uint8_t op = 0; op <= 5; ++op) {
-      for (const int x : {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, -1, -3, -6}) {
-        for (const int w : {1, 3, 7, 8, 9, 17}) {
+      for (const int x : {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, -1, -3, -6, -75, -83, 250, 590}) {
+        for (const int w : {1, 3, 7, 8, 9, 17, 45, 100}) {
           Graphics g;
           g.InitGraph(mode);
           FillRandom(g, rng);
