@@ -1,0 +1,93 @@
+#include "store/record_store.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace lectern::store {
+
+std::span<uint8_t> RecordStore::Current(FileKind kind) {
+  return std::span(kinds[KindIndex(kind)].current).first(RecordSizeBytes(kind));
+}
+
+std::span<const uint8_t> RecordStore::Current(FileKind kind) const {
+  return std::span(kinds[KindIndex(kind)].current).first(RecordSizeBytes(kind));
+}
+
+std::span<uint8_t> RecordStore::Second(FileKind kind) {
+  return std::span(kinds[KindIndex(kind)].second).first(RecordSizeBytes(kind));
+}
+
+std::span<const uint8_t> RecordStore::Second(FileKind kind) const {
+  return std::span(kinds[KindIndex(kind)].second).first(RecordSizeBytes(kind));
+}
+
+size_t RecordStore::Count(FileKind kind) const {
+  return kinds[KindIndex(kind)].records.size() / RecordSizeBytes(kind);
+}
+
+std::span<uint8_t> RecordStore::Record(FileKind kind, size_t n) {
+  assert(n < Count(kind));
+  const size_t size = RecordSizeBytes(kind);
+  return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
+}
+
+std::span<const uint8_t> RecordStore::Record(FileKind kind, size_t n) const {
+  assert(n < Count(kind));
+  const size_t size = RecordSizeBytes(kind);
+  return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
+}
+
+void LoadLessonProgram(RecordStore& store, const std::filesystem::path& base) {
+  // The host path is used whole: the old limits on path length belonged to DOS, and cutting a
+  // path today would only open the wrong file.
+  for (const FileKind kind : kAllFileKinds) {
+    std::filesystem::path path = base;
+    path += std::string(Extension(kind));
+    LoadRecordFile(store, kind, path);
+  }
+}
+
+void LoadRecordFile(RecordStore& store, FileKind kind, const std::filesystem::path& path) {
+  std::vector<uint8_t>& records = store.kinds[KindIndex(kind)].records;
+  records.clear();
+  std::optional<std::vector<uint8_t>> content;
+  try {
+    content = platform::ReadWholeFile(path);
+  } catch (const std::bad_alloc&) {
+    throw platform::FatalError(path.string(), "not enough memory");
+  }
+  if (!content) return;
+  const size_t size = RecordSizeBytes(kind);
+  if (content->size() % size != 0) {
+    throw platform::FatalError(path.string(),
+                               "file ends inside record " + std::to_string(content->size() / size));
+  }
+  records = std::move(*content);
+}
+
+bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag) {
+  if (n < 0) return false;
+  const FileKind kind = KindOfTag(tag);
+  if (kind == FileKind::None) return false;
+  const size_t count = store.Count(kind);
+  if (static_cast<size_t>(n) >= count) {
+    // Only reachable with count <= n <= 32767, so the count fits.
+    store.WalkIndex = static_cast<int16_t>(count);
+    return false;
+  }
+  const std::span<const uint8_t> record = store.Record(kind, static_cast<size_t>(n));
+  std::copy(record.begin(), record.end(), store.Current(kind).begin());
+  // Records past 32767 cannot be named by a record number; they are loaded but never fetched.
+  // Finding record 32767 wraps WalkIndex to -32768 like the 16-bit counter it is, so that
+  // WalkIndex - 1, taken as 16 bits, still names the record found.
+  store.WalkIndex = static_cast<int16_t>(static_cast<uint16_t>(n) + 1u);
+  return true;
+}
+
+}  // namespace lectern::store

@@ -1,0 +1,58 @@
+// The lesson program in memory: every record of the ten files, loaded once at start-up, plus one
+// current-record buffer and one second buffer per kind. Element handlers fetch records by number
+// into the current buffer and read their fields there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "store/file_kinds.h"
+
+namespace lectern::store {
+
+struct KindRecords {
+  // The kind's records back to back, exactly as in the file, so that record n is found at once.
+  std::vector<uint8_t> records;
+  // Sized for the largest kind; only the first RecordSizeBytes(kind) bytes are the record. They
+  // start as zeros, as the buffers of the original program did, and a fetch that finds nothing
+  // leaves them as they are.
+  std::array<uint8_t, kLargestRecordBytes> current{};
+  std::array<uint8_t, kLargestRecordBytes> second{};
+};
+
+struct RecordStore {
+  std::array<KindRecords, kFileKindCount> kinds;
+  // After looking for record n: n + 1 when it exists, else the kind's record count.
+  int16_t WalkIndex = 0;
+
+  // `kind` must be a real kind, not None.
+  std::span<uint8_t> Current(FileKind kind);
+  std::span<const uint8_t> Current(FileKind kind) const;
+  std::span<uint8_t> Second(FileKind kind);
+  std::span<const uint8_t> Second(FileKind kind) const;
+  size_t Count(FileKind kind) const;
+  // Record n of the kind as stored; n must be below Count(kind).
+  std::span<uint8_t> Record(FileKind kind, size_t n);
+  std::span<const uint8_t> Record(FileKind kind, size_t n) const;
+};
+
+// Loads the ten files base + ".MOM" to base + ".DAT" (found whatever their letter case), each with
+// LoadRecordFile. `base` is the lesson directory joined with the program name.
+void LoadLessonProgram(RecordStore& store, const std::filesystem::path& base);
+
+// Replaces the kind's records with those of the file. A missing or unopenable file leaves the
+// kind empty without a word (a missing MOM file is reported later, by the frame names). A file
+// that ends inside a record, or that fails to read, throws platform::FatalError.
+void LoadRecordFile(RecordStore& store, FileKind kind, const std::filesystem::path& path);
+
+// Copies record n of the kind that `tag` names into the kind's current buffer and returns true.
+// A negative n or an unknown tag does nothing at all. When record n does not exist, the buffer
+// keeps its content, WalkIndex becomes the record count and the result is false; for CTR the
+// caller then shows "CTR record beyond end of file" (the store has no screen to show it on).
+bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag);
+
+}  // namespace lectern::store
