@@ -1,0 +1,287 @@
+// Whole runs of small lessons through the test host: start-up, the main loop, the key loop and
+// the ways a run ends.
+#include <gtest/gtest.h>
+
+#include "lesson_builder.h"
+#include "platform/machine.h"
+#include "store/frame_record.h"
+#include "test_host.h"
+
+namespace lectern::testing {
+namespace {
+
+store::DefaultsFields TextModeDefaults() {
+  store::DefaultsFields defaults;
+  defaults.StartScreenMode = 6;
+  return defaults;
+}
+
+store::XkyFields Key(uint8_t code, uint8_t character, int16_t target) {
+  store::XkyFields key;
+  key.Code = code;
+  key.Char = character;
+  key.TargetFrame = target;
+  return key;
+}
+
+store::MomFields Frame(std::string name, int16_t exit_keys = -1) {
+  store::MomFields frame;
+  frame.Name = std::move(name);
+  frame.XkyIndex = exit_keys;
+  return frame;
+}
+
+// Three frames walked with Enter, F1 and Esc; the last leads to -1.
+void AddThreeFrameWalk(LessonBuilder& lesson) {
+  lesson.AddFrame(Frame("ONE", lesson.ExitKeys({Key(0, 13, 1)})));
+  lesson.AddFrame(Frame("TWO", lesson.ExitKeys({Key(0x3B, 0, 2)})));
+  lesson.AddFrame(Frame("THREE", lesson.ExitKeys({Key(27, 27, -1)})));
+}
+
+TEST(MainLoop, WalksFramesByTheirExitKeysUntilMinusOne) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  AddThreeFrameWalk(lesson);
+  lesson.Write();
+
+  shell::RunOptions options;
+  std::vector<int16_t> frames;
+  options.on_pass_start = [&](const shell::Player& p) { frames.push_back(p.CurrentFrame); };
+  TestHost run(lesson.directory(), "Enter F1 Esc", options);
+  EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
+  EXPECT_EQ(frames, (std::vector<int16_t>{0, 1, 2}));
+  EXPECT_EQ(run.player().CurrentFrame, -1);
+  EXPECT_EQ(run.player().passes, 3u);
+}
+
+TEST(MainLoop, KeysThatMatchNothingAreReadAndDropped) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  AddThreeFrameWalk(lesson);
+  lesson.Write();
+  TestHost run(lesson.directory(), R"("xyz" Enter F2 F1 Esc)");
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.player().passes, 3u);
+}
+
+TEST(MainLoop, WithoutSettingsFileCtrlSEndsTheBuiltInLessonFromAnyFrame) {
+  LessonBuilder lesson("AUTHOR");
+  lesson.WithoutDefaults();
+  lesson.AddFrame(Frame("WAITS", lesson.ExitKeys({Key(0x3B, 0, 0)})));
+  lesson.Write();
+  TestHost run(lesson.directory(), "Ctrl+S");
+  EXPECT_EQ(run.Run(), 0);
+  // The built-in settings start in graphics mode 0.
+  EXPECT_TRUE(run.pc().graphics.initialised());
+  EXPECT_EQ(run.pc().graphics.GetGraphMode(), 0);
+}
+
+TEST(MainLoop, AFrameWithoutExitKeysRunsAgainUntilAGlobalKey) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  lesson.AddFrame(Frame("LOOP"));
+  lesson.Write();
+  TestHost run(lesson.directory(), "wait:100 Ctrl+S");
+  EXPECT_EQ(run.Run(), 0);
+  // Every pass polls the keyboard once; polls in a row are busy waits of 1 ms each, so about a
+  // hundred passes go by before the key arrives.
+  EXPECT_GT(run.player().passes, 90u);
+  EXPECT_LT(run.player().passes, 110u);
+}
+
+TEST(MainLoop, EndsOfARunFromOutsideTheLesson) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  AddThreeFrameWalk(lesson);
+  lesson.AddFrame(Frame("SPIN"));
+  lesson.Write();
+
+  TestHost used_up(lesson.directory(), "Enter");
+  EXPECT_EQ(used_up.Run(), 3);
+  EXPECT_EQ(used_up.player().CurrentFrame, 1);
+
+  shell::RunOptions two_passes;
+  two_passes.max_passes = 2;
+  TestHost limited(lesson.directory(), "Enter F1 Esc", two_passes);
+  EXPECT_EQ(limited.Run(), 4);
+  EXPECT_EQ(limited.player().passes, 2u);
+
+  // A pass limit reached by the pass that ends the lesson is an ordinary end.
+  shell::RunOptions three_passes;
+  three_passes.max_passes = 3;
+  TestHost just_enough(lesson.directory(), "Enter F1 Esc", three_passes);
+  EXPECT_EQ(just_enough.Run(), 0);
+
+  // A frame that never waits ends by the idle limit once the script is used up.
+  store::DefaultsFields spin = TextModeDefaults();
+  spin.StartFrame = 3;
+  lesson.Defaults(spin);
+  lesson.Write();
+  TestHost idle(lesson.directory());
+  idle.SetIdleLimit(500);
+  EXPECT_EQ(idle.Run(), 3);
+  EXPECT_GE(idle.pc().clock_ms, 500u);
+  EXPECT_LT(idle.pc().clock_ms, 510u);
+}
+
+TEST(MainLoop, AStartFrameOfMinusOneRunsOnePassOnTheLastNameRecordRead) {
+  LessonBuilder lesson;
+  store::DefaultsFields defaults = TextModeDefaults();
+  defaults.StartFrame = -1;
+  lesson.Defaults(defaults);
+  lesson.AddFrame(Frame("FIRST"));
+  lesson.AddFrame(Frame("LAST"));
+  lesson.Write();
+  std::string name;
+  shell::RunOptions options;
+  options.on_pass_start = [&](const shell::Player& p) {
+    name = store::Name(p.store.Current(store::FileKind::MOM));
+  };
+  TestHost run(lesson.directory(), "", options);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.player().passes, 1u);
+  EXPECT_EQ(name, "LAST");
+}
+
+TEST(MainLoop, FatalLessonErrorsNameTheFile) {
+  {
+    LessonBuilder lesson;
+    lesson.Defaults(TextModeDefaults());
+    lesson.Write();
+    std::filesystem::remove(lesson.FilePath(store::FileKind::MOM));
+    TestHost run(lesson.directory());
+    EXPECT_EQ(run.Run(), 2);
+    ASSERT_TRUE(run.fatal().has_value());
+    EXPECT_NE(run.fatal()->find("LESSON.MOM"), std::string::npos) << *run.fatal();
+  }
+  {
+    LessonBuilder lesson;
+    lesson.Defaults(TextModeDefaults());
+    lesson.AddFrame(Frame("A"));
+    const std::vector<uint8_t> half(7, 0);
+    lesson.AddRaw(store::FileKind::XKY, half);
+    lesson.Write();
+    TestHost run(lesson.directory());
+    EXPECT_EQ(run.Run(), 2);
+    ASSERT_TRUE(run.fatal().has_value());
+    EXPECT_NE(run.fatal()->find("LESSON.XKY"), std::string::npos) << *run.fatal();
+  }
+  {
+    LessonBuilder lesson;
+    store::DefaultsFields defaults;
+    defaults.StartScreenMode = 5;  // the settings allow it; the adapter has no such mode
+    lesson.Defaults(defaults);
+    lesson.AddFrame(Frame("A"));
+    lesson.Write();
+    TestHost run(lesson.directory());
+    EXPECT_EQ(run.Run(), 2);
+    ASSERT_TRUE(run.fatal().has_value());
+    EXPECT_NE(run.fatal()->find("graphics mode 5"), std::string::npos) << *run.fatal();
+  }
+}
+
+TEST(FrameCycle, FlushKeysDropsTypedAheadKeysButTheLastReachesTheGlobalKeys) {
+  LessonBuilder lesson;
+  store::DefaultsFields defaults = TextModeDefaults();
+  defaults.FlushKeys = 1;
+  defaults.GlobalKeys[0].Char = 'Q';
+  defaults.GlobalKeys[0].TargetFrame = -1;
+  lesson.Defaults(defaults);
+  lesson.AddFrame(Frame("TYPED"));
+  lesson.Write();
+  // Three keys typed while the player was busy in one wait: the flush reads them all; the last
+  // one, q, is what the global keys see.
+  TestHost run(lesson.directory());
+  PushKey(run.pc().keyboard, platform::Key{'a', 0});
+  PushKey(run.pc().keyboard, platform::Key{'b', 0});
+  PushKey(run.pc().keyboard, platform::Key{'q', 0});
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.player().passes, 1u);
+
+  // Without flushing the first key, a, is read and matches nothing; the frame runs again.
+  defaults.FlushKeys = 0;
+  lesson.Defaults(defaults);
+  lesson.Write();
+  TestHost unflushed(lesson.directory());
+  PushKey(unflushed.pc().keyboard, platform::Key{'a', 0});
+  PushKey(unflushed.pc().keyboard, platform::Key{'b', 0});
+  PushKey(unflushed.pc().keyboard, platform::Key{'q', 0});
+  EXPECT_EQ(unflushed.Run(), 0);
+  EXPECT_EQ(unflushed.player().passes, 3u);
+}
+
+TEST(FrameCycle, ShowsTheFrameNameWhereTheSettingsSay) {
+  struct Case {
+    uint8_t column;
+    uint8_t row;
+    int line;                  // text dump line, from 0
+    std::string expected_line;
+  };
+  const Case cases[] = {
+      {5, 3, 2, "    NAMED"},
+      // Past column 68 the name is right-aligned to the last column ...
+      {80, 1, 0, std::string(75, ' ') + "NAMED"},
+      // ... except on the bottom row, where it ends one column early.
+      {80, 25, 24, std::string(74, ' ') + "NAMED"},
+  };
+  for (const Case& c : cases) {
+    LessonBuilder lesson;
+    store::DefaultsFields defaults = TextModeDefaults();
+    defaults.ShowFrameNameFlag = 1;
+    defaults.FrameNameColumn = c.column;
+    defaults.FrameNameRow = c.row;
+    lesson.Defaults(defaults);
+    lesson.AddFrame(Frame("NAMED", lesson.ExitKeys({Key(0, 13, -1)})));
+    lesson.Write();
+    // The run stops in the middle of the frame, at its blocking read, with the name shown.
+    TestHost waiting(lesson.directory());
+    EXPECT_EQ(waiting.Run(), 3);
+    const std::string dump = waiting.TextDump();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(dump.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[static_cast<size_t>(c.line)], c.expected_line) << int{c.column};
+  }
+}
+
+TEST(FrameCycle, AnExitByCounterValueOverridesTheExitKey) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  // Two exit tests on counter 0 (zero): the first takes two exit records, the second the next
+  // one, where the range 0..0 matches.
+  store::CtrFields first_test;
+  first_test.Operator = 'E';
+  first_test.Operand = 2;
+  store::CtrFields second_test = first_test;
+  second_test.Operand = 1;
+  const int16_t tests = lesson.CounterOps({first_test, second_test});
+  store::XitFields miss;
+  miss.Low = 5;
+  miss.High = 6;
+  miss.TargetFrame = 1;
+  store::XitFields hit;
+  hit.Low = 0;
+  hit.High = 0;
+  hit.TargetFrame = 2;
+  const int16_t exits = lesson.Exits({miss, miss, hit});
+  store::MomFields start = Frame("START", lesson.ExitKeys({Key(0, 13, 1)}));
+  start.CtrIndex = tests;
+  start.XitIndex = exits;
+  lesson.AddFrame(start);
+  lesson.AddFrame(Frame("BYKEY", lesson.ExitKeys({Key(27, 27, -1)})));
+  lesson.AddFrame(Frame("BYEXIT", lesson.ExitKeys({Key(27, 27, -1)})));
+  lesson.Write();
+
+  std::vector<int16_t> frames;
+  shell::RunOptions options;
+  options.on_pass_start = [&](const shell::Player& p) { frames.push_back(p.CurrentFrame); };
+  TestHost run(lesson.directory(), "Enter Esc", options);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(frames, (std::vector<int16_t>{0, 2}));
+}
+
+}  // namespace
+}  // namespace lectern::testing
