@@ -18,8 +18,8 @@ struct KindRecords {
   // The kind's records back to back, exactly as in the file, so that record n is found at once.
   std::vector<uint8_t> records;
   // Sized for the largest kind; only the first RecordSizeBytes(kind) bytes are the record. They
-  // start as zeros, as the buffers of the original program did, and a fetch that finds nothing
-  // leaves them as they are.
+  // start as zeros (a frame fetched before any record was found reads as all zeros, not as
+  // garbage), and a fetch that finds nothing leaves them as they are.
   std::array<uint8_t, kLargestRecordBytes> current{};
   std::array<uint8_t, kLargestRecordBytes> second{};
 };

@@ -232,8 +232,11 @@ std::vector<uint8_t> PictureBitmap(uint16_t width_px, uint16_t height_px,
 
 // The packed form of a bitmap, as IMG files and library entries hold it: runs of three or more
 // equal bytes become run packets (up to 129 bytes each), everything else literal packets of up to
-// 128 bytes.
+// 128 bytes. Bytes without runs grow by one in 128, so a whole screen of noise packs to more than
+// the kMaxPackedImageBytes a picture reader takes; a caller that must refuse such a picture checks.
 std::vector<uint8_t> PackImage(std::span<const uint8_t> bitmap);
+
+inline constexpr size_t kMaxPackedImageBytes = 16006;
 
 // One entry of a picture library. `raw_name` is the 9-byte name field under `Name`.
 struct IlbEntryFields {
