@@ -1,0 +1,191 @@
+// The command-line contract, driven through the real program as scripts and outside checks drive
+// it: exit statuses, the output files, and where paths are taken from.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "golden.h"
+#include "lesson_builder.h"
+#include "platform/png_file.h"
+
+namespace lectern::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  const size_t newline = trimmed.rfind('\n');
+  return newline == std::string::npos ? trimmed : trimmed.substr(newline + 1);
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ = fs::temp_directory_path() /
+               ("lectern-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  // Runs lectern in the scratch folder with arguments already quoted for the shell.
+  Result Run(const std::string& arguments) {
+    const fs::path out = scratch_ / "stdout.txt";
+    const fs::path err = scratch_ / "stderr.txt";
+    const std::string command = "cd '" + scratch_.string() + "' && '" LECTERN_BINARY "' " +
+                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+  }
+
+  fs::path scratch_;
+};
+
+TEST_F(CommandLine, HelpAndVersionStopAtOnce) {
+  const Result help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"--keys-file", "--max-passes", "--idle-limit", "wait:MS", "Exit status"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const Result version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("lectern ", 0), 0u);
+}
+
+TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
+  const std::string demo = "'" LECTERN_DEMO_DIR "'";
+  for (const std::string& arguments : {
+           demo + " --keys='Enter F13'",               // unknown key name
+           demo + " --keys='\"\xE2\x82\xAC\"'",        // a character with no code page 437 form
+           demo + " --keys=Enter --keys-file=k.txt",   // both kinds of script
+           demo + " --keys-file=missing.txt",          // a script that cannot be read
+           demo + " --max-passes=0",                   // N must be at least 1
+           demo + " --frontend=terminal",
+           demo + " --no-such-option",
+       }) {
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.status, 64) << arguments << "\n" << result.err;
+    EXPECT_FALSE(fs::exists(scratch_ / "end.json")) << arguments;
+  }
+}
+
+TEST_F(CommandLine, DirThatIsNotADirectoryIsAFailureOutsideTheLesson) {
+  std::ofstream(scratch_ / "file.txt") << "x";
+  EXPECT_EQ(Run("play file.txt").status, 1);
+  EXPECT_EQ(Run("no-such-folder").status, 1);
+}
+
+TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
+  const Result result =
+      Run("play '" LECTERN_DEMO_DIR "' --frontend=headless "
+          "--keys='shot:first.png dump:first.txt state:first.json Enter F1 Esc' "
+          "--screenshot=end.png --text-dump=end.txt --state=end.json --trace=trace.jsonl");
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const auto first = platform::ReadPng(scratch_ / "first.png");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->width_px, 320);
+  EXPECT_EQ(first->height_px, 200);
+  EXPECT_TRUE(MatchesGolden(*first, "demo_welcome"));
+  EXPECT_NE(ReadFile(scratch_ / "first.txt").find("WELCOME"), std::string::npos);
+  EXPECT_NE(ReadFile(scratch_ / "first.json").find("\"status\": \"running\""), std::string::npos);
+
+  // The end outputs show the last pass, before shut-down clears the screen.
+  EXPECT_NE(ReadFile(scratch_ / "end.txt").find("GOODBYE"), std::string::npos);
+  const std::string state = ReadFile(scratch_ / "end.json");
+  EXPECT_NE(state.find("\"status\": \"ended\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"frame\": -1"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"passes\": 3"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"mode\": 0"), std::string::npos) << state;
+  EXPECT_EQ(ReadFile(scratch_ / "trace.jsonl"),
+            "{\"pass\": 1, \"frame\": 0, \"name\": \"WELCOME\"}\n"
+            "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\"}\n"
+            "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\"}\n");
+  const auto end = platform::ReadPng(scratch_ / "end.png");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->width_px, 320);
+}
+
+TEST_F(CommandLine, ExitStatusesOfRunsThatStopEarly) {
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* state_status;
+  };
+  const Case cases[] = {
+      {"--keys=Enter", 3, "input-exhausted"},
+      {"--keys='Enter F1 Esc' --max-passes=2", 4, "max-passes"},
+      {"--keys='Enter F1 Esc' --max-passes=3", 0, "ended"},
+      {"--keys='Enter F1' --idle-limit=1", 3, "input-exhausted"},
+  };
+  for (const Case& c : cases) {
+    const Result result = Run("'" LECTERN_DEMO_DIR "' --state=s.json " + c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
+    EXPECT_NE(ReadFile(scratch_ / "s.json").find(c.state_status), std::string::npos)
+        << c.arguments;
+  }
+}
+
+TEST_F(CommandLine, AFatalLessonErrorEndsWithItsLineAndStillWritesTheState) {
+  LessonBuilder lesson;
+  lesson.Write();
+  fs::remove(lesson.FilePath(store::FileKind::MOM));
+  const Result result = Run("'" + lesson.directory().string() + "' --state=s.json");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(LastLine(result.err),
+            "lectern: " + (lesson.directory() / "LESSON.MOM").string() + ": file not found");
+  EXPECT_NE(ReadFile(scratch_ / "s.json").find("\"status\": \"fatal\""), std::string::npos);
+}
+
+TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsStatus1) {
+  EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --keys='Enter F1 Esc' --screenshot=no/such/dir/x.png")
+                .status,
+            1);
+  EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --keys='shot:no/such/dir/x.png Enter F1 Esc'").status, 1);
+}
+
+TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndDirIsLeftAlone) {
+  // A lesson folder named like a subcommand's argument, given with and without `play`.
+  fs::copy(LECTERN_DEMO_DIR, scratch_ / "build", fs::copy_options::recursive);
+  const auto listing = [&] {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(scratch_ / "build")) {
+      names += entry.path().filename().string() + " ";
+    }
+    return names;
+  };
+  const std::string before = listing();
+  EXPECT_EQ(Run("play build --keys='Enter F1 Esc' --state=s.json").status, 0);
+  EXPECT_EQ(Run("build --keys='Enter F1 Esc' --text-dump=t.txt").status, 0);
+  EXPECT_TRUE(fs::exists(scratch_ / "s.json"));
+  EXPECT_TRUE(fs::exists(scratch_ / "t.txt"));
+  EXPECT_EQ(listing(), before);
+}
+
+}  // namespace
+}  // namespace lectern::testing
