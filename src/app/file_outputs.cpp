@@ -35,7 +35,9 @@ void FileOutputs::TextDump(const std::string& path) {
   WriteText(path, platform::TextDump(player_.pc));
 }
 
-void FileOutputs::State(const std::string& path) { StateWithStatus(path, "running"); }
+void FileOutputs::State(const std::string& path) {
+  StateWithStatus(path, "running");
+}
 
 void FileOutputs::StateWithStatus(const std::string& path, std::string_view status) {
   WriteText(path, shell::StateJson(player_, status));

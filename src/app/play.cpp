@@ -72,8 +72,7 @@ int Play(const PlayOptions& options) {
   }
   shell::Player player(pc, run_options);
   FileOutputs outputs(player);
-  frontends::headless::HeadlessHost host(std::move(script.tokens), options.idle_limit_ms,
-                                         &outputs);
+  frontends::headless::HeadlessHost host(std::move(script.tokens), options.idle_limit_ms, &outputs);
   pc.host = &host;
 
   const shell::RunOutcome outcome = shell::RunLesson(player);

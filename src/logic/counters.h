@@ -13,6 +13,8 @@ struct Counters {
   std::array<platform::Real48, kCounterCount> values{};
 };
 
-inline void ResetCounters(Counters& counters) { counters.values.fill(platform::Real48{}); }
+inline void ResetCounters(Counters& counters) {
+  counters.values.fill(platform::Real48{});
+}
 
 }  // namespace lectern::logic

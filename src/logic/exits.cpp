@@ -10,16 +10,32 @@ namespace lectern::logic {
 namespace {
 
 // XIT record (16 bytes): Low, High (six-byte reals), NextExit, TargetFrame.
-double XitLow(std::span<const uint8_t> r) { return store::ReadReal(r, 0); }
-double XitHigh(std::span<const uint8_t> r) { return store::ReadReal(r, 6); }
-int16_t XitNextExit(std::span<const uint8_t> r) { return store::ReadInt16(r, 12); }
-int16_t XitTargetFrame(std::span<const uint8_t> r) { return store::ReadInt16(r, 14); }
+double XitLow(std::span<const uint8_t> r) {
+  return store::ReadReal(r, 0);
+}
+double XitHigh(std::span<const uint8_t> r) {
+  return store::ReadReal(r, 6);
+}
+int16_t XitNextExit(std::span<const uint8_t> r) {
+  return store::ReadInt16(r, 12);
+}
+int16_t XitTargetFrame(std::span<const uint8_t> r) {
+  return store::ReadInt16(r, 14);
+}
 
 // CTR record (10 bytes): Operand, CounterIndex, Operator, NextOp.
-double CtrOperand(std::span<const uint8_t> r) { return store::ReadReal(r, 0); }
-uint8_t CtrCounterIndex(std::span<const uint8_t> r) { return r[6]; }
-uint8_t CtrOperator(std::span<const uint8_t> r) { return r[7]; }
-int16_t CtrNextOp(std::span<const uint8_t> r) { return store::ReadInt16(r, 8); }
+double CtrOperand(std::span<const uint8_t> r) {
+  return store::ReadReal(r, 0);
+}
+uint8_t CtrCounterIndex(std::span<const uint8_t> r) {
+  return r[6];
+}
+uint8_t CtrOperator(std::span<const uint8_t> r) {
+  return r[7];
+}
+int16_t CtrNextOp(std::span<const uint8_t> r) {
+  return store::ReadInt16(r, 8);
+}
 
 constexpr uint8_t kExitTest = 'E';
 // The counter operations of one frame run along at most this many records; the exit tests share
@@ -43,10 +59,18 @@ double ResolveBound(const Counters& counters, double bound) {
 
 }  // namespace
 
-uint8_t XkyCode(std::span<const uint8_t> record) { return record[0]; }
-uint8_t XkyChar(std::span<const uint8_t> record) { return record[1]; }
-int16_t XkyNextKey(std::span<const uint8_t> record) { return store::ReadInt16(record, 2); }
-int16_t XkyTargetFrame(std::span<const uint8_t> record) { return store::ReadInt16(record, 4); }
+uint8_t XkyCode(std::span<const uint8_t> record) {
+  return record[0];
+}
+uint8_t XkyChar(std::span<const uint8_t> record) {
+  return record[1];
+}
+int16_t XkyNextKey(std::span<const uint8_t> record) {
+  return store::ReadInt16(record, 2);
+}
+int16_t XkyTargetFrame(std::span<const uint8_t> record) {
+  return store::ReadInt16(record, 4);
+}
 
 bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys) {
   return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);

@@ -21,7 +21,9 @@ bool PushKey(Keyboard& keyboard, Key key) {
   return true;
 }
 
-int KeysWaiting(const Keyboard& keyboard) { return keyboard.count; }
+int KeysWaiting(const Keyboard& keyboard) {
+  return keyboard.count;
+}
 
 bool KeyPressed(Machine& pc) {
   Keyboard& keyboard = pc.keyboard;

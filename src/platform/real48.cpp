@@ -24,9 +24,8 @@ double Real48ToDouble(std::span<const uint8_t, 6> bytes) {
   const bool negative = (mantissa >> kMantissaBits) & 1;
   mantissa &= (uint64_t{1} << kMantissaBits) - 1;
   // 40 significant bits and an exponent of -128 .. 126 fit a double exactly.
-  const double value =
-      std::ldexp(static_cast<double>(mantissa | (uint64_t{1} << kMantissaBits)),
-                 bytes[0] - kBias - kMantissaBits);
+  const double value = std::ldexp(static_cast<double>(mantissa | (uint64_t{1} << kMantissaBits)),
+                                  bytes[0] - kBias - kMantissaBits);
   return negative ? -value : value;
 }
 

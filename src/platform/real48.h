@@ -20,6 +20,8 @@ double Real48ToDouble(std::span<const uint8_t, 6> bytes);
 // counters saturate rather than turn into garbage.
 Real48 DoubleToReal48(double value);
 
-inline double Real48ToDouble(const Real48& bytes) { return Real48ToDouble(std::span<const uint8_t, 6>(bytes)); }
+inline double Real48ToDouble(const Real48& bytes) {
+  return Real48ToDouble(std::span<const uint8_t, 6>(bytes));
+}
 
 }  // namespace lectern::platform

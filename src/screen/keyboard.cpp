@@ -4,7 +4,9 @@
 
 namespace lectern::screen {
 
-bool KeyWaiting(platform::Machine& pc) { return platform::KeyPressed(pc); }
+bool KeyWaiting(platform::Machine& pc) {
+  return platform::KeyPressed(pc);
+}
 
 uint8_t ReadKeyCode(ScreenState& s, platform::Machine& pc) {
   s.KeyChar = platform::ReadKey(pc);

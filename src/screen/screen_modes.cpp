@@ -39,7 +39,9 @@ void SetCursorShape(platform::Machine& pc, uint8_t n) {
   pc.bios.cursor_shape = shape;
 }
 
-void RestoreCursor(platform::Machine& pc) { SetCursorShape(pc, 2); }
+void RestoreCursor(platform::Machine& pc) {
+  SetCursorShape(pc, 2);
+}
 
 void SetGraphicsMode(ScreenState& s, platform::Machine& pc, bool init, int16_t mode) {
   platform::Graphics& g = pc.graphics;

@@ -9,7 +9,9 @@
 namespace lectern::screen {
 namespace {
 
-std::string_view Cut(std::string_view text) { return text.substr(0, kMaxTextBytes); }
+std::string_view Cut(std::string_view text) {
+  return text.substr(0, kMaxTextBytes);
+}
 
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

@@ -15,7 +15,8 @@ inline constexpr size_t kMaxTextBytes = 127;
 void SetColours(ScreenState& s, platform::Machine& pc, uint16_t ink, uint16_t paper);
 int16_t ColumnX(const ScreenState& s, int16_t col);
 int16_t RowY(const ScreenState& s, int16_t row);
-void WriteAt(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row, std::string_view text);
+void WriteAt(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
+             std::string_view text);
 void WriteOpaque(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
                  std::string_view text);
 void WriteRight(ScreenState& s, platform::Machine& pc, int16_t row, int16_t right_col,

@@ -68,7 +68,8 @@ void ShowFrameElements(Player& player) {
   const auto frame = Frame(player);
 
   if (store::ClearScreen(frame) != 0) screen::EraseScreen(s, pc);
-  if (store::ScreenMode(frame) != kKeep) screen::SetGraphicsMode(s, pc, false, store::ScreenMode(frame));
+  if (store::ScreenMode(frame) != kKeep)
+    screen::SetGraphicsMode(s, pc, false, store::ScreenMode(frame));
   if (const uint8_t colour = store::BackColor(frame); colour != kKeep) {
     if (s.GraphicsActive && pc.graphics.GetGraphMode() < 4) {
       pc.graphics.SetBkColor(colour);

@@ -20,7 +20,7 @@ void StartUp(Player& player) {
   }
   screen::ResetTextArea(s, pc);
 
-  player.random.seed = player.options.seed ? *player.options.seed
+  player.random.seed = player.options.seed  ? *player.options.seed
                        : pc.host != nullptr ? pc.host->ClockSeed(pc)
                                             : 0u;
   logic::ResetCounters(player.counters);

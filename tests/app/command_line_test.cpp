@@ -69,7 +69,8 @@ class CommandLine : public ::testing::Test {
 TEST_F(CommandLine, HelpAndVersionStopAtOnce) {
   const Result help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"--keys-file", "--max-passes", "--idle-limit", "wait:MS", "Exit status"}) {
+  for (const char* text :
+       {"--keys-file", "--max-passes", "--idle-limit", "wait:MS", "Exit status"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const Result version = Run("--version");
@@ -80,11 +81,11 @@ TEST_F(CommandLine, HelpAndVersionStopAtOnce) {
 TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
   const std::string demo = "'" LECTERN_DEMO_DIR "'";
   for (const std::string& arguments : {
-           demo + " --keys='Enter F13'",               // unknown key name
-           demo + " --keys='\"\xE2\x82\xAC\"'",        // a character with no code page 437 form
-           demo + " --keys=Enter --keys-file=k.txt",   // both kinds of script
-           demo + " --keys-file=missing.txt",          // a script that cannot be read
-           demo + " --max-passes=0",                   // N must be at least 1
+           demo + " --keys='Enter F13'",              // unknown key name
+           demo + " --keys='\"\xE2\x82\xAC\"'",       // a character with no code page 437 form
+           demo + " --keys=Enter --keys-file=k.txt",  // both kinds of script
+           demo + " --keys-file=missing.txt",         // a script that cannot be read
+           demo + " --max-passes=0",                  // N must be at least 1
            demo + " --frontend=terminal",
            demo + " --no-such-option",
        }) {
@@ -102,7 +103,8 @@ TEST_F(CommandLine, DirThatIsNotADirectoryIsAFailureOutsideTheLesson) {
 
 TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
   const Result result =
-      Run("play '" LECTERN_DEMO_DIR "' --frontend=headless "
+      Run("play '" LECTERN_DEMO_DIR
+          "' --frontend=headless "
           "--keys='shot:first.png dump:first.txt state:first.json Enter F1 Esc' "
           "--screenshot=end.png --text-dump=end.txt --state=end.json --trace=trace.jsonl");
   ASSERT_EQ(result.status, 0) << result.err;
@@ -146,8 +148,7 @@ TEST_F(CommandLine, ExitStatusesOfRunsThatStopEarly) {
   for (const Case& c : cases) {
     const Result result = Run("'" LECTERN_DEMO_DIR "' --state=s.json " + c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
-    EXPECT_NE(ReadFile(scratch_ / "s.json").find(c.state_status), std::string::npos)
-        << c.arguments;
+    EXPECT_NE(ReadFile(scratch_ / "s.json").find(c.state_status), std::string::npos) << c.arguments;
   }
 }
 
@@ -163,9 +164,8 @@ TEST_F(CommandLine, AFatalLessonErrorEndsWithItsLineAndStillWritesTheState) {
 }
 
 TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsStatus1) {
-  EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --keys='Enter F1 Esc' --screenshot=no/such/dir/x.png")
-                .status,
-            1);
+  EXPECT_EQ(
+      Run("'" LECTERN_DEMO_DIR "' --keys='Enter F1 Esc' --screenshot=no/such/dir/x.png").status, 1);
   EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --keys='shot:no/such/dir/x.png Enter F1 Esc'").status, 1);
 }
 

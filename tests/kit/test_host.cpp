@@ -28,7 +28,9 @@ int TestHost::Run() {
   return outcome_.status;
 }
 
-std::string TestHost::TextDump() const { return platform::TextDump(pc_); }
+std::string TestHost::TextDump() const {
+  return platform::TextDump(pc_);
+}
 
 std::string TestHost::State() const {
   return shell::StateJson(player_, app::StateStatusOf(outcome_.status));

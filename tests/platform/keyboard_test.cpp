@@ -66,8 +66,8 @@ TEST(KeyboardIdle, OnlyASecondEmptyTestInARowIsASpinPoll) {
   EXPECT_EQ(pc.clock_ms, 12u);
   EXPECT_FALSE(KeyPressed(pc));
   EXPECT_EQ(pc.clock_ms, 12u);
-  EXPECT_EQ(host.moments, (std::vector<IdleKind>{IdleKind::SpinPoll, IdleKind::SpinPoll,
-                                                 IdleKind::WaitStep}));
+  EXPECT_EQ(host.moments,
+            (std::vector<IdleKind>{IdleKind::SpinPoll, IdleKind::SpinPoll, IdleKind::WaitStep}));
 }
 
 TEST(KeyboardIdle, BlockingReadWaitsForTheHostAndEndsWithoutOne) {

@@ -47,11 +47,11 @@ TEST(Real48, RoundsToNearestWithTiesToEven) {
     double expected;
   };
   const Case cases[] = {
-      {1.0 + ulp / 2, 1.0},                       // tie, 1.0 has the even mantissa
-      {1.0 + ulp + ulp / 2, 1.0 + 2 * ulp},       // tie, rounds up to the even one
-      {1.0 + ulp / 2 + ulp / 1024, 1.0 + ulp},    // above half
-      {1.0 + ulp / 2 - ulp / 1024, 1.0},          // below half
-      {2.0 - ulp / 4, 2.0},                       // carry into the exponent
+      {1.0 + ulp / 2, 1.0},                     // tie, 1.0 has the even mantissa
+      {1.0 + ulp + ulp / 2, 1.0 + 2 * ulp},     // tie, rounds up to the even one
+      {1.0 + ulp / 2 + ulp / 1024, 1.0 + ulp},  // above half
+      {1.0 + ulp / 2 - ulp / 1024, 1.0},        // below half
+      {2.0 - ulp / 4, 2.0},                     // carry into the exponent
       {-(1.0 + ulp / 2 + ulp / 1024), -(1.0 + ulp)},
   };
   for (const Case& c : cases) {

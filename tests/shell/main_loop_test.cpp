@@ -214,7 +214,7 @@ TEST(FrameCycle, ShowsTheFrameNameWhereTheSettingsSay) {
   struct Case {
     uint8_t column;
     uint8_t row;
-    int line;                  // text dump line, from 0
+    int line;  // text dump line, from 0
     std::string expected_line;
   };
   const Case cases[] = {

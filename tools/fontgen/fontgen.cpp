@@ -1,5 +1,6 @@
 // Build-time generator of the adapter font: reads two PSF console fonts and writes a C++ source
-// that defines the 256 glyphs of code page 437. Usage: fontgen UNICODE_FONT.psf CP865_FONT.psf OUT.cpp
+// that defines the 256 glyphs of code page 437. Usage: fontgen UNICODE_FONT.psf CP865_FONT.psf
+// OUT.cpp
 //
 // The glyphs come by position from the cp865 font, which is laid out in code-page order and has a
 // distinct glyph for every character. Code page 865 differs from 437 in three places (ø, Ø and ¤
@@ -21,8 +22,8 @@ namespace {
 struct PsfFont {
   int glyph_count = 0;
   int height = 0;
-  std::vector<uint8_t> glyphs;          // glyph_count * height bytes, one byte per row
-  std::map<char32_t, int> glyph_of;     // Unicode character -> glyph index, when the font maps them
+  std::vector<uint8_t> glyphs;       // glyph_count * height bytes, one byte per row
+  std::map<char32_t, int> glyph_of;  // Unicode character -> glyph index, when the font maps them
 };
 
 bool ReadPsf1(const char* path, PsfFont& font) {
@@ -101,9 +102,10 @@ int main(int argc, char** argv) {
       rows = &cp_font.glyphs[static_cast<size_t>(code) * 8];
     }
     char line[128];
-    std::snprintf(line, sizeof line,
-                  "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %d\n",
-                  rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7], code);
+    std::snprintf(
+        line, sizeof line,
+        "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %d\n", rows[0],
+        rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7], code);
     out += line;
   }
   out +=
