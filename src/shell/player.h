@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "logic/counters.h"
+#include "pictures/window_stack.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "screen/screen_state.h"
@@ -42,6 +43,7 @@ struct Player {
   store::FrameNames frame_names;
   logic::Counters counters;
   screen::ScreenState screen;
+  pictures::WindowStacks window_stacks;
   platform::Random random;
 
   int16_t CurrentFrame = 0;

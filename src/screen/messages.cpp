@@ -1,0 +1,57 @@
+#include "screen/messages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "pictures/window_stack.h"
+#include "screen/keyboard.h"
+#include "screen/text_output.h"
+
+namespace lectern::screen {
+namespace {
+
+// 30 steps of 10 ms: the text is on for 300 ms, then off for 300 ms.
+constexpr uint8_t kBlinkSteps = 30;
+
+}  // namespace
+
+void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
+               std::string_view text) {
+  text = text.substr(0, kMaxTextBytes);
+  do {
+    WriteAt(s, pc, col, row, text);
+    WaitOrKey(pc, kBlinkSteps);
+    // Own-font text is blanked by its pixel width (TextWidth) once the font table exists; the
+    // adapter form blanks whole cells.
+    ClearCells(s, pc, col, row, static_cast<int16_t>(text.size()));
+    WaitOrKey(pc, kBlinkSteps);
+  } while (!KeyWaiting(pc));
+}
+
+void BlinkCentred(ScreenState& s, platform::Machine& pc, std::string_view text, int16_t row) {
+  text = text.substr(0, kMaxTextBytes);
+  // Integer division cuts toward zero, also for a text wider than the screen.
+  const auto col = static_cast<int16_t>((s.ScreenColumns - static_cast<int>(text.size())) / 2);
+  BlinkText(s, pc, col, row, text);
+}
+
+void ShowMessage(pictures::WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
+                 std::string_view text) {
+  std::string line(text.substr(0, kMaxTextBytes));
+  const int columns = s.ScreenColumns;
+  // The box needs a frame cell on each side; a text with room to spare also gets a blank on
+  // each side.
+  if (static_cast<int>(line.size()) > columns - 2) {
+    line.resize(static_cast<size_t>(std::max(columns - 2, 0)));
+  } else if (static_cast<int>(line.size()) <= columns - 4) {
+    line = ' ' + line + ' ';
+  }
+  // With an own font the width comes from the text's pixel width (TextWidth) once the font table
+  // exists; in the adapter font each character is one cell.
+  const auto width = static_cast<int16_t>(line.size() + 2);
+  pictures::OpenWindow(stacks, s, pc, 1, 1, width, 3, 1);
+  BlinkText(s, pc, 2, 2, line);
+  pictures::CloseWindow(stacks, s, pc);
+}
+
+}  // namespace lectern::screen
