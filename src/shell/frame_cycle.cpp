@@ -1,6 +1,7 @@
 #include "shell/frame_cycle.h"
 
 #include "logic/exits.h"
+#include "pictures/window_stack.h"
 #include "platform/machine.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
@@ -31,6 +32,8 @@ void RunFrame(Player& player) {
   logic::FrameKeys keys;  // global key taken flag and exitKeyOrdinal, fresh for every frame
   s.KeyCode = 0;
   s.KeyChar = 0;
+  player.RestorePicWin = false;
+  player.TextWindowTemporary = false;
 
   ShowFrameElements(player);
 
@@ -52,7 +55,9 @@ void RunFrame(Player& player) {
     }
   }
 
-  // Windows that last for the frame only are removed here once the window stack exists.
+  // The picture window was opened after the text window, so it goes first.
+  if (player.RestorePicWin) pictures::PopGraphWin(player.window_stacks, s, pc);
+  if (player.TextWindowTemporary) pictures::CloseWindow(player.window_stacks, s, pc);
 
   // Counter operations run here once they exist; the exits follow, unless a global key decided.
   const int16_t ctr = store::CtrIndex(Frame(player));

@@ -1,7 +1,9 @@
 #include "shell/main_loop.h"
 
+#include "pictures/window_stack.h"
 #include "platform/errors.h"
 #include "screen/keyboard.h"
+#include "screen/messages.h"
 #include "screen/text_output.h"
 #include "shell/frame_cycle.h"
 
@@ -12,9 +14,13 @@ void StartUp(Player& player) {
   screen::ScreenState& s = player.screen;
 
   screen::SetupTextScreen(s, pc);
-  // A short DEFAULTS file falls back to the built-in settings. (Its message needs the message
-  // box, which the window stack brings.)
-  ReadDefaults(player.settings, pc.directory, s.ScreenColumns);
+  pictures::ResetWindowStacks(player.window_stacks, pc);
+  player.store.show_message = [&player](std::string_view message) {
+    screen::ShowMessage(player.window_stacks, player.screen, player.pc, message);
+  };
+  if (ReadDefaults(player.settings, pc.directory, s.ScreenColumns) == DefaultsStatus::Short) {
+    screen::ShowMessage(player.window_stacks, s, pc, "DEFAULTS filesize does not match recordsize");
+  }
   if (player.settings.StartScreenMode() < 6) {
     screen::SetGraphicsMode(s, pc, true, player.settings.StartScreenMode());
   }

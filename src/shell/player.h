@@ -47,6 +47,10 @@ struct Player {
   platform::Random random;
 
   int16_t CurrentFrame = 0;
+  // Set by the picture-window and text-window elements when their window lasts for this frame
+  // only; the frame cycle clears them at the start of a frame and removes the windows at its end.
+  bool RestorePicWin = false;
+  bool TextWindowTemporary = false;
   // The lesson folder, from which every lesson and picture file is opened.
   std::filesystem::path WorkDir;
   // Frame passes started so far.

@@ -2,6 +2,9 @@
 // the ways a run ends.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "lesson_builder.h"
 #include "platform/machine.h"
 #include "store/frame_record.h"
@@ -281,6 +284,46 @@ TEST(FrameCycle, AnExitByCounterValueOverridesTheExitKey) {
   TestHost run(lesson.directory(), "Enter Esc", options);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(frames, (std::vector<int16_t>{0, 2}));
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(StartUp, AShortSettingsFileIsReportedWhileTheBuiltInSettingsApply) {
+  LessonBuilder lesson("AUTHOR");
+  lesson.WithoutDefaults();
+  lesson.File("DEFAULTS", std::vector<uint8_t>(20, 1));
+  lesson.AddFrame(Frame("FIRST", lesson.ExitKeys({Key(0, 13, -1)})));
+  lesson.Write();
+  const auto dump = lesson.directory() / "blinking.txt";
+  // The message blinks until a key comes; that key is left for the first frame, where it ends
+  // the lesson.
+  TestHost run(lesson.directory(), "dump:" + dump.string() + " Enter");
+  EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
+  EXPECT_EQ(run.player().passes, 1u);
+  EXPECT_EQ(run.pc().graphics.GetGraphMode(), 0);  // built-in start mode
+  const std::string text = ReadText(dump);
+  const std::string box_line = "│ DEFAULTS filesize does not match recordsize │";
+  EXPECT_NE(text.find("┌───"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find('\n') + 1, box_line.size()), box_line) << text;
+}
+
+TEST(FrameCycle, ACounterChainPastTheEndOfItsFileIsReported) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  store::MomFields frame = Frame("BROKEN", lesson.ExitKeys({Key(0, 13, -1)}));
+  frame.CtrIndex = 3;  // the lesson has no CTR records
+  lesson.AddFrame(frame);
+  lesson.Write();
+  const auto dump = lesson.directory() / "message.txt";
+  TestHost run(lesson.directory(), "Enter dump:" + dump.string() + " Esc");
+  EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
+  const std::string text = ReadText(dump);
+  EXPECT_NE(text.find("│ CTR record beyond end of file │"), std::string::npos) << text;
+  // The box is gone again once the key came.
+  EXPECT_EQ(run.TextDump().find("CTR record"), std::string::npos);
 }
 
 }  // namespace
