@@ -291,6 +291,30 @@ std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+TEST(FrameCycle, ANoKeyDefaultFirstMakesTheFramePassWithoutWaiting) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  lesson.AddFrame(Frame("PASSES", lesson.ExitKeys({Key(0, 128, 1), Key(27, 27, 2)})));
+  lesson.AddFrame(Frame("WAITS", lesson.ExitKeys({Key(27, 27, -1)})));
+  lesson.AddFrame(Frame("NEVER", lesson.ExitKeys({Key(27, 27, -1)})));
+  lesson.Write();
+  std::vector<int16_t> frames;
+  shell::RunOptions options;
+  options.on_pass_start = [&](const shell::Player& p) { frames.push_back(p.CurrentFrame); };
+  // The first frame does not wait, so the script's Esc is still to come when the second waits.
+  TestHost run(lesson.directory(), "Esc", options);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(frames, (std::vector<int16_t>{0, 1}));
+
+  // A key already waiting is still read by the frame that does not wait, and can match there.
+  frames.clear();
+  TestHost typed_ahead(lesson.directory(), "", options);
+  PushKey(typed_ahead.pc().keyboard, platform::Key{27, 1});
+  PushKey(typed_ahead.pc().keyboard, platform::Key{27, 1});
+  EXPECT_EQ(typed_ahead.Run(), 0);
+  EXPECT_EQ(frames, (std::vector<int16_t>{0, 2}));
+}
+
 TEST(StartUp, AShortSettingsFileIsReportedWhileTheBuiltInSettingsApply) {
   LessonBuilder lesson("AUTHOR");
   lesson.WithoutDefaults();
