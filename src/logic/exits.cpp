@@ -4,38 +4,10 @@
 
 #include "screen/keyboard.h"
 #include "store/chain_walk.h"
-#include "store/record_bytes.h"
+#include "store/record_writer.h"
 
 namespace lectern::logic {
 namespace {
-
-// XIT record (16 bytes): Low, High (six-byte reals), NextExit, TargetFrame.
-double XitLow(std::span<const uint8_t> r) {
-  return store::ReadReal(r, 0);
-}
-double XitHigh(std::span<const uint8_t> r) {
-  return store::ReadReal(r, 6);
-}
-int16_t XitNextExit(std::span<const uint8_t> r) {
-  return store::ReadInt16(r, 12);
-}
-int16_t XitTargetFrame(std::span<const uint8_t> r) {
-  return store::ReadInt16(r, 14);
-}
-
-// CTR record (10 bytes): Operand, CounterIndex, Operator, NextOp.
-double CtrOperand(std::span<const uint8_t> r) {
-  return store::ReadReal(r, 0);
-}
-uint8_t CtrCounterIndex(std::span<const uint8_t> r) {
-  return r[6];
-}
-uint8_t CtrOperator(std::span<const uint8_t> r) {
-  return r[7];
-}
-int16_t CtrNextOp(std::span<const uint8_t> r) {
-  return store::ReadInt16(r, 8);
-}
 
 constexpr uint8_t kExitTest = 'E';
 // The counter operations of one frame run along at most this many records; the exit tests share
@@ -58,19 +30,6 @@ double ResolveBound(const Counters& counters, double bound) {
 }
 
 }  // namespace
-
-uint8_t XkyCode(std::span<const uint8_t> record) {
-  return record[0];
-}
-uint8_t XkyChar(std::span<const uint8_t> record) {
-  return record[1];
-}
-int16_t XkyNextKey(std::span<const uint8_t> record) {
-  return store::ReadInt16(record, 2);
-}
-int16_t XkyTargetFrame(std::span<const uint8_t> record) {
-  return store::ReadInt16(record, 4);
-}
 
 bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys) {
   return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);
@@ -103,20 +62,20 @@ bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
   walk.Enter(first);
   store::FetchRecord(store, first, "XKY");
   for (;;) {
-    const auto record = store.Current(store::FileKind::XKY);
+    const store::XkyFields key = store::ParseXkyRecord(store.Current(store::FileKind::XKY));
     ++frame_keys.exitKeyOrdinal;
-    if (KeyMatches(XkyCode(record), XkyChar(record), keys)) {
-      next_frame = XkyTargetFrame(record);
+    if (KeyMatches(key.Code, key.Char, keys)) {
+      next_frame = key.TargetFrame;
       found = true;
-      deciding_char = XkyChar(record);
+      deciding_char = key.Char;
       break;
     }
-    if (XkyChar(record) == kNoKeyDefault || (XkyChar(record) == kAnyKeyDefault && key_read)) {
-      default_target = XkyTargetFrame(record);
-      default_char = XkyChar(record);
+    if (key.Char == kNoKeyDefault || (key.Char == kAnyKeyDefault && key_read)) {
+      default_target = key.TargetFrame;
+      default_char = key.Char;
       default_seen = true;
     }
-    const int16_t next = XkyNextKey(record);
+    const int16_t next = key.NextKey;
     if (next < 0 || !walk.Enter(next)) break;
     store::FetchRecord(store, next, "XKY");
   }
@@ -144,17 +103,17 @@ void FollowExits(store::RecordStore& store, const Counters& counters, int16_t fi
   ctr_walk.Enter(ctr);
   for (int passed = 0; passed < kMaxCtrRecords; ++passed) {
     store::FetchRecord(store, ctr, "CTR");
-    const auto op_record = store.Current(store::FileKind::CTR);
-    const int16_t next_op = CtrNextOp(op_record);
-    if (CtrOperator(op_record) == kExitTest && !exit_chain_ended) {
-      const double counter = CounterValue(counters, CtrCounterIndex(op_record));
+    const store::CtrFields op = store::ParseCtrRecord(store.Current(store::FileKind::CTR));
+    const int16_t next_op = op.NextOp;
+    if (op.Operator == kExitTest && !exit_chain_ended) {
+      const double counter = CounterValue(counters, op.CounterIndex);
       // The count is tested after each exit record is taken, so every test takes at least one,
       // and a count that is not a whole number is rounded up by the comparison.
-      const double count = CtrOperand(op_record);
+      const double count = op.Operand;
       for (int taken = 0; taken < count || taken == 0; ++taken) {
         int16_t xit = first_xit;
         if (exit_chain_started) {
-          xit = XitNextExit(store.Current(store::FileKind::XIT));
+          xit = store::ParseXitRecord(store.Current(store::FileKind::XIT)).NextExit;
           if (xit < 0 || !exit_walk.Enter(xit)) {
             exit_chain_ended = true;
             break;
@@ -164,14 +123,14 @@ void FollowExits(store::RecordStore& store, const Counters& counters, int16_t fi
           exit_chain_started = true;
         }
         store::FetchRecord(store, xit, "XIT");
-        const auto exit = store.Current(store::FileKind::XIT);
-        const double low = ResolveBound(counters, XitLow(exit));
-        const double high = ResolveBound(counters, XitHigh(exit));
+        const store::XitFields exit = store::ParseXitRecord(store.Current(store::FileKind::XIT));
+        const double low = ResolveBound(counters, exit.Low);
+        const double high = ResolveBound(counters, exit.High);
         if (low <= counter && counter <= high) {
-          next_frame = XitTargetFrame(exit);
+          next_frame = exit.TargetFrame;
           return;
         }
-        if (XitNextExit(exit) < 0) {
+        if (exit.NextExit < 0) {
           exit_chain_ended = true;
           break;
         }

@@ -11,13 +11,9 @@
 
 namespace lectern::logic {
 
-// XKY record (6 bytes): Code, Char, NextKey, TargetFrame.
+// The two default markers an exit key's character may hold.
 inline constexpr uint8_t kNoKeyDefault = 128;
 inline constexpr uint8_t kAnyKeyDefault = 129;
-uint8_t XkyCode(std::span<const uint8_t> record);
-uint8_t XkyChar(std::span<const uint8_t> record);
-int16_t XkyNextKey(std::span<const uint8_t> record);
-int16_t XkyTargetFrame(std::span<const uint8_t> record);
 
 // What one frame's key loop leaves for the rest of the frame.
 struct FrameKeys {

@@ -6,6 +6,7 @@
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "store/frame_record.h"
+#include "store/record_writer.h"
 
 namespace lectern::shell {
 namespace {
@@ -21,7 +22,8 @@ bool FrameWaitsForKey(Player& player) {
   const int16_t first = store::XkyIndex(Frame(player));
   if (first == -1) return false;
   store::FetchRecord(player.store, first, "XKY");
-  return logic::XkyChar(player.store.Current(store::FileKind::XKY)) != logic::kNoKeyDefault;
+  return store::ParseXkyRecord(player.store.Current(store::FileKind::XKY)).Char !=
+         logic::kNoKeyDefault;
 }
 
 }  // namespace
