@@ -1,7 +1,10 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string_view>
+#include <utility>
 
 #include "app/play_options.h"
+#include "app/tool_commands.h"
 
 namespace lectern::app {
 namespace {
@@ -93,7 +96,19 @@ std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, Play
 int Main(const std::vector<std::string>& args) {
   // A first word that names a subcommand is that subcommand; any other first word is DIR.
   std::vector<std::string> rest = args;
-  if (!rest.empty() && rest.front() == "play") rest.erase(rest.begin());
+  if (!rest.empty()) {
+    using Command = int (*)(const std::vector<std::string>&);
+    static constexpr std::pair<std::string_view, Command> kTools[] = {
+        {"build", RunBuildCommand},
+        {"decompile", RunDecompileCommand},
+        {"picture", RunPictureCommand},
+        {"font", RunFontCommand},
+    };
+    for (const auto& [name, command] : kTools) {
+      if (rest.front() == name) return command({rest.begin() + 1, rest.end()});
+    }
+    if (rest.front() == "play") rest.erase(rest.begin());
+  }
   PlayOptions options;
   if (const auto status = ParsePlayArguments(rest, options)) return *status;
   return Play(options);

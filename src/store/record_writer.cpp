@@ -307,6 +307,25 @@ std::vector<uint8_t> BuildDefaults(const DefaultsFields& f) {
   return b;
 }
 
+DefaultsFields ParseDefaults(std::span<const uint8_t> bytes) {
+  // A short file reads as if padded with zeros; the bytes it does have stay in `raw`.
+  const std::array<uint8_t, 37> b = RawOf<37>(bytes);
+  DefaultsFields f;
+  f.ShowFrameNameFlag = b[0];
+  f.FlushKeys = b[1];
+  f.FrameNameColumn = b[2];
+  f.FrameNameRow = b[3];
+  f.StartScreenMode = b[4];
+  for (size_t i = 0; i < f.GlobalKeys.size(); ++i) {
+    const size_t at = 5 + 4 * i;
+    f.GlobalKeys[i] = {.Code = b[at], .Char = b[at + 1], .TargetFrame = ReadInt16(b, at + 2)};
+  }
+  f.StartFrame = ReadInt16(b, 25);
+  f.ProgramName = ReadString(b, 27, 8);
+  f.raw = b;
+  return f;
+}
+
 // FONTS: FontName string of 12 at 0, Height 13, 257 GlyphStart words from 14, GlyphBitmap from
 // 528.
 
@@ -335,6 +354,16 @@ std::vector<uint8_t> BuildFontRecord(const FontFields& f) {
   for (size_t i = 0; i < f.GlyphStart.size(); ++i) WriteUint16(b, 14 + 2 * i, f.GlyphStart[i]);
   std::copy(f.GlyphBitmap.begin(), f.GlyphBitmap.end(), b.begin() + 528);
   return b;
+}
+
+FontFields ParseFontRecord(std::span<const uint8_t> bytes) {
+  FontFields f;
+  f.raw = RawOf<kFontRecordBytes>(bytes);
+  f.FontName = ReadString(f.raw, 0, 12);
+  f.Height = f.raw[13];
+  for (size_t i = 0; i < f.GlyphStart.size(); ++i) f.GlyphStart[i] = ReadUint16(f.raw, 14 + 2 * i);
+  std::copy_n(f.raw.begin() + 528, kGlyphBitmapBytes, f.GlyphBitmap.begin());
+  return f;
 }
 
 // Pictures

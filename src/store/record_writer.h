@@ -199,6 +199,8 @@ struct DefaultsFields {
 };
 
 std::vector<uint8_t> BuildDefaults(const DefaultsFields& fields);
+// The fields of the first 37 bytes of a DEFAULTS file (missing bytes read as 0).
+DefaultsFields ParseDefaults(std::span<const uint8_t> bytes);
 
 // FONTS: one 2329-byte record per font.
 inline constexpr size_t kFontRecordBytes = 2329;
@@ -223,6 +225,8 @@ struct Glyph {
 FontFields FontWithGlyphs(std::string font_name, uint8_t height, const std::vector<Glyph>& glyphs);
 
 std::vector<uint8_t> BuildFontRecord(const FontFields& fields);
+// The fields of one 2329-byte record (missing bytes read as 0), with `raw` holding its bytes.
+FontFields ParseFontRecord(std::span<const uint8_t> bytes);
 
 // Pictures. A bitmap is two 16-bit words, width - 1 and height - 1, then the rows, each
 // BitmapRowBytes long.

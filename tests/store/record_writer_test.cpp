@@ -110,6 +110,34 @@ TEST(RecordWriter, EveryKindRoundTrips) {
   ExpectRoundTrips<DatFields, 257>(ParseDatRecord, data);
 }
 
+// DEFAULTS and FONTS records come back byte for byte through their parsers as well, so a
+// decompiled lesson can rebuild them exactly.
+TEST(RecordWriter, SettingsAndFontRecordsRoundTrip) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 50; ++i) {
+    const Bytes defaults = RandomBytes(37, random);
+    ASSERT_EQ(BuildDefaults(ParseDefaults(defaults)), defaults) << "pass " << i;
+    const Bytes font = RandomBytes(kFontRecordBytes, random);
+    ASSERT_EQ(BuildFontRecord(ParseFontRecord(font)), font) << "pass " << i;
+  }
+  DefaultsFields settings;
+  settings.StartFrame = 3;
+  settings.ProgramName = "TOUR";
+  settings.GlobalKeys[2] = {.Code = 0x3B, .Char = 0, .TargetFrame = 7};
+  const DefaultsFields parsed = ParseDefaults(BuildDefaults(settings));
+  EXPECT_EQ(parsed.StartFrame, 3);
+  EXPECT_EQ(parsed.ProgramName, "TOUR");
+  EXPECT_EQ(parsed.GlobalKeys[2], settings.GlobalKeys[2]);
+  // A short file reads its missing bytes as zeros.
+  EXPECT_EQ(ParseDefaults(Bytes{1, 1}).FrameNameColumn, 0);
+  const FontFields font = FontWithGlyphs("SMALL", 9, {{.code = 'A', .columns = {1, 2, 3}}});
+  const FontFields font_back = ParseFontRecord(BuildFontRecord(font));
+  EXPECT_EQ(font_back.FontName, "SMALL");
+  EXPECT_EQ(font_back.Height, 9);
+  EXPECT_EQ(font_back.GlyphStart, font.GlyphStart);
+  EXPECT_EQ(font_back.GlyphBitmap, font.GlyphBitmap);
+}
+
 TEST(RecordWriter, PutsFieldsAtTheirOffsetsLowByteFirst) {
   EXPECT_EQ(BuildRecord(XkyFields{.Code = 0x3B, .Char = 0, .NextKey = 0x0102, .TargetFrame = -1}),
             (Bytes{0x3B, 0x00, 0x02, 0x01, 0xFF, 0xFF}));

@@ -1,0 +1,13 @@
+// Placeholder until the tool lands.
+#include <iostream>
+
+#include "app/tool_commands.h"
+
+namespace lectern::app {
+
+int RunFontCommand(const std::vector<std::string>&) {
+  std::cerr << "lectern: this tool is not built yet\n";
+  return 1;
+}
+
+}  // namespace lectern::app

@@ -1,0 +1,1 @@
+// The window front-end (being written).
