@@ -54,8 +54,10 @@ foreach(pair "UNI2;${LECTERN_UNI2_FONT_GZ}" "CP865;${LECTERN_CP865_FONT_GZ}")
   set(LECTERN_${key}_FONT "${psf}")
 endforeach()
 
-add_executable(lectern_fontgen tools/fontgen/fontgen.cpp "${CMAKE_SOURCE_DIR}/src/platform/cp437.cpp")
-target_include_directories(lectern_fontgen PRIVATE "${CMAKE_SOURCE_DIR}/src")
+# The generator shares the font importer's PSF reader.
+add_executable(lectern_fontgen tools/fontgen/fontgen.cpp "${CMAKE_SOURCE_DIR}/tools/fonts/psf_font.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/cp437.cpp")
+target_include_directories(lectern_fontgen PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}")
 set(LECTERN_ADAPTER_FONT_SOURCE "${CMAKE_BINARY_DIR}/generated/adapter_font_data.cpp")
 add_custom_command(
   OUTPUT "${LECTERN_ADAPTER_FONT_SOURCE}"

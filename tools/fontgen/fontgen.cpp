@@ -16,50 +16,34 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tools/fonts/psf_font.h"
+#include "tools/tool_error.h"
 
 namespace {
 
 struct PsfFont {
-  int glyph_count = 0;
-  int height = 0;
-  std::vector<uint8_t> glyphs;       // glyph_count * height bytes, one byte per row
+  std::vector<uint8_t> glyphs;       // 8 bytes per glyph, one byte per row
   std::map<char32_t, int> glyph_of;  // Unicode character -> glyph index, when the font maps them
 };
 
 bool ReadPsf1(const char* path, PsfFont& font) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04) {
-    std::fprintf(stderr, "fontgen: %s: not a PSF1 font\n", path);
-    return false;
-  }
-  const uint8_t mode = data[2];
-  font.height = data[3];
-  font.glyph_count = (mode & 1) ? 512 : 256;
-  const size_t glyph_bytes = static_cast<size_t>(font.glyph_count) * font.height;
-  if (font.height != 8 || data.size() < 4 + glyph_bytes) {
-    std::fprintf(stderr, "fontgen: %s: not an 8-line font of %d glyphs\n", path, font.glyph_count);
-    return false;
-  }
-  font.glyphs.assign(data.begin() + 4, data.begin() + 4 + static_cast<long>(glyph_bytes));
-  if (mode & 2) {
-    // Unicode table: per glyph a list of 16-bit characters ending in 0xFFFF; 0xFFFE starts
-    // combining sequences, which we skip.
-    size_t pos = 4 + glyph_bytes;
-    int glyph = 0;
-    bool in_sequence = false;
-    while (pos + 1 < data.size() && glyph < font.glyph_count) {
-      const char32_t value = data[pos] | (data[pos + 1] << 8);
-      pos += 2;
-      if (value == 0xFFFF) {
-        ++glyph;
-        in_sequence = false;
-      } else if (value == 0xFFFE) {
-        in_sequence = true;
-      } else if (!in_sequence) {
-        font.glyph_of.emplace(value, glyph);
+  try {
+    const lectern::tools::PsfFont psf = lectern::tools::ParsePsfFont(data, path);
+    if (psf.width_px != 8 || psf.height_px != 8 || psf.glyph_count < 256) {
+      std::fprintf(stderr, "fontgen: %s: not an 8 x 8 font of 256 glyphs or more\n", path);
+      return false;
+    }
+    font.glyphs = psf.glyphs;
+    for (int glyph = 0; glyph < psf.glyph_count; ++glyph) {
+      for (const char32_t ch : psf.unicode[static_cast<size_t>(glyph)]) {
+        font.glyph_of.emplace(ch, glyph);
       }
     }
+  } catch (const lectern::tools::ToolError& error) {
+    std::fprintf(stderr, "fontgen: %s\n", error.what());
+    return false;
   }
   return true;
 }
