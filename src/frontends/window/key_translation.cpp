@@ -91,26 +91,20 @@ std::optional<Key> ModifiedTypingKey(SDL_Scancode scancode, SDL_Keycode keycode,
   if (letter) return Key{static_cast<uint8_t>(*letter + 1), LetterScan(*letter)};
   // The digits by position as with Alt; the brackets and the like by the symbol on the key.
   if (scancode == SDL_SCANCODE_2) return Extended(0x03);  // the PC's NUL key
-  if (scancode == SDL_SCANCODE_6) return platform::OrdinaryKey(30);
+  if (scancode == SDL_SCANCODE_6) return Key{30, 0x07};
   if (scancode == SDL_SCANCODE_SPACE) return Key{' ', kSpaceScan};
-  uint8_t control = 0;
   switch (keycode) {
     case SDLK_LEFTBRACKET:
-      control = 27;
-      break;
+      return Key{27, 0x1A};
     case SDLK_BACKSLASH:
-      control = 28;
-      break;
+      return Key{28, 0x2B};
     case SDLK_RIGHTBRACKET:
-      control = 29;
-      break;
+      return Key{29, 0x1B};
     case SDLK_MINUS:
-      control = 31;
-      break;
+      return Key{31, 0x0C};
     default:
       return std::nullopt;
   }
-  return platform::OrdinaryKey(control);
 }
 
 // The function keys F1 to F10; F11 and F12 are host keys.
