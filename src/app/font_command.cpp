@@ -1,13 +1,119 @@
-// Placeholder until the tool lands.
+// lectern font import FONTFILE... -o FONTS [--name=N]... [--height=H] [--space=W]
+// lectern font export FONTS -o SHEET.png [--font=N]
+#include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "app/tool_commands.h"
+#include "platform/errors.h"
+#include "store/record_writer.h"
+#include "tools/fonts/font_convert.h"
+#include "tools/tool_error.h"
 
 namespace lectern::app {
+namespace {
 
-int RunFontCommand(const std::vector<std::string>&) {
-  std::cerr << "lectern: this tool is not built yet\n";
-  return 1;
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 64;
+// The player has four font slots; a fifth record would never be shown.
+constexpr size_t kMaxFonts = 4;
+
+constexpr const char* kFooter = R"(
+import: each BDF (text) or console PSF font (PSF1 or PSF2, gzip-compressed too) becomes one font
+record, in the order given; up to four fonts. Characters are taken in code page 437, mapped from
+Unicode, Latin-1 or code page 437 fonts. Each glyph is trimmed to its inked columns; shades, box
+drawing and blocks keep the whole cell so that frames join. Glyphs taller than 8 rows are
+refused. When the 1801 glyph columns run out, characters are left out in this order, last first:
+32-126, 176-223, 128-175, 224-255, 1-31 and 127; the ones left out are listed on stderr.
+--name may be given once per font, in order; a font without one is named after its file.
+export: a 16 x 16 sheet of the font's characters (row = high hex digit of the code, column = low
+digit); each glyph's columns lie on a blue band, so its width shows.
+Exit status: 0 done, 1 an input that cannot be read or has errors, or an output that cannot be
+written, 64 bad command line.)";
+
+int Import(const std::vector<std::string>& files, const std::string& output,
+           const std::vector<std::string>& names, int height_px, int space_px) {
+  std::vector<store::FontFields> fonts;
+  for (size_t i = 0; i < files.size(); ++i) {
+    tools::FontImportOptions options;
+    if (i < names.size()) options.font_name = names[i];
+    options.line_height_px = static_cast<uint8_t>(height_px);
+    options.space_width_px = space_px;
+    fonts.push_back(tools::ImportFont(files[i], options));
+  }
+  store::WriteFontsFile(output, fonts);
+  return kStatusDone;
+}
+
+int Export(const std::string& input, const std::string& output, size_t font_number) {
+  const std::vector<store::FontFields> fonts = tools::ReadFontsFile(input);
+  if (font_number > fonts.size()) {
+    std::cerr << "lectern: " << input << ": has " << fonts.size()
+              << (fonts.size() == 1 ? " font" : " fonts") << ", no font " << font_number << '\n';
+    return kStatusFailed;
+  }
+  tools::WriteFontSheetPng(output, fonts[font_number - 1]);
+  return kStatusDone;
+}
+
+}  // namespace
+
+int RunFontCommand(const std::vector<std::string>& args) {
+  CLI::App cli{"Converts bitmap fonts to FONTS records and FONTS records to PNG sheets.",
+               "lectern font"};
+  cli.footer(kFooter);
+  cli.require_subcommand(1);
+  std::vector<std::string> files, names;
+  std::string import_output;
+  int height_px = 0, space_px = 0;
+  CLI::App* import = cli.add_subcommand("import", "BDF and PSF fonts into a FONTS file");
+  import->add_option("FONTFILE", files, "Fonts to import, in slot order (at most 4)")->required();
+  import->add_option("-o,--output", import_output, "FONTS file to write")->required();
+  import->add_option("--name", names, "Font name, at most 12 characters (once per font)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
+  import->add_option("--height", height_px, "Line height in pixels (default: the font's cell)")
+      ->check(CLI::Range(1, 200));
+  import->add_option("--space", space_px, "Width of the space in columns (default: the font's)")
+      ->check(CLI::Range(1, 64));
+  std::string input, export_output;
+  size_t font_number = 1;
+  CLI::App* exporting = cli.add_subcommand("export", "one font of a FONTS file to a PNG sheet");
+  exporting->add_option("FONTS", input, "FONTS file")->required();
+  exporting->add_option("-o,--output", export_output, "PNG file to write")->required();
+  exporting->add_option("--font", font_number, "Which font, 1 to 4 (default 1)")
+      ->check(CLI::Range(1, 4));
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    cli.parse(reversed);
+    if (import->parsed() && files.size() > kMaxFonts) {
+      throw CLI::ValidationError(
+          "FONTFILE", std::to_string(files.size()) + " fonts given; a FONTS file holds at most 4");
+    }
+    if (import->parsed() && names.size() > files.size()) {
+      throw CLI::ValidationError("--name", std::to_string(names.size()) + " names for " +
+                                               std::to_string(files.size()) + " fonts");
+    }
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return kStatusDone;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "lectern: " << e.what() << "\n(see lectern font --help)\n";
+    return kStatusUsage;
+  }
+  try {
+    if (import->parsed()) return Import(files, import_output, names, height_px, space_px);
+    return Export(input, export_output, font_number);
+  } catch (const tools::ToolError& error) {
+    std::cerr << "lectern: " << error.what() << '\n';
+  } catch (const platform::FatalError& error) {
+    std::cerr << "lectern: " << error.path() << ": " << error.what() << '\n';
+  } catch (const std::filesystem::filesystem_error& error) {
+    std::cerr << "lectern: " << error.path1().string() << ": " << error.code().message() << '\n';
+  }
+  return kStatusFailed;
 }
 
 }  // namespace lectern::app

@@ -1,5 +1,7 @@
 #include "tools/fonts/font_convert.h"
 
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -7,6 +9,7 @@
 #include "tools/fonts/font_file.h"
 #include "tools/fonts/glyph_layout.h"
 #include "tools/fonts/psf_font.h"
+#include "tools/tool_error.h"
 
 namespace lectern::tools {
 namespace {
@@ -106,17 +109,71 @@ CellFont CellFontOfPsf(const PsfFont& psf) {
 
 }  // namespace
 
+namespace {
+
+bool IsPsf(const std::vector<uint8_t>& bytes) {
+  return (bytes.size() >= 2 && bytes[0] == 0x36 && bytes[1] == 0x04) ||
+         (bytes.size() >= 4 && bytes[0] == 0x72 && bytes[1] == 0xB5 && bytes[2] == 0x4A &&
+          bytes[3] == 0x86);
+}
+
+bool IsBdf(const std::vector<uint8_t>& bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text.substr(first).starts_with("STARTFONT");
+}
+
+store::FontFields BdfFromBytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                               const FontImportOptions& options) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return LayOutFont(CellFontOfBdf(ParseBdfFont(text, path)), options, path);
+}
+
+store::FontFields PsfFromBytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                               const FontImportOptions& options) {
+  return LayOutFont(CellFontOfPsf(ParsePsfFont(bytes, path)), options, path);
+}
+
+}  // namespace
+
 store::FontFields ImportBdfFont(const std::filesystem::path& bdf,
                                 const FontImportOptions& options) {
-  const std::vector<uint8_t> bytes = ReadFontFile(bdf);
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return LayOutFont(CellFontOfBdf(ParseBdfFont(text, bdf.string())), options, bdf.string());
+  return BdfFromBytes(ReadFontFile(bdf), bdf.string(), options);
 }
 
 store::FontFields ImportPsfFont(const std::filesystem::path& psf,
                                 const FontImportOptions& options) {
-  const std::vector<uint8_t> bytes = ReadFontFile(psf);
-  return LayOutFont(CellFontOfPsf(ParsePsfFont(bytes, psf.string())), options, psf.string());
+  return PsfFromBytes(ReadFontFile(psf), psf.string(), options);
+}
+
+store::FontFields ImportFont(const std::filesystem::path& file, const FontImportOptions& options) {
+  const std::vector<uint8_t> bytes = ReadFontFile(file);
+  if (IsPsf(bytes)) return PsfFromBytes(bytes, file.string(), options);
+  if (IsBdf(bytes)) return BdfFromBytes(bytes, file.string(), options);
+  if (bytes.size() >= 4 && bytes[0] == 0x01 && bytes[1] == 'f' && bytes[2] == 'c' &&
+      bytes[3] == 'p') {
+    throw ToolError(file.string() + ": a compiled (PCF) font; convert it to a text BDF font first");
+  }
+  throw ToolError(file.string() + ": neither a BDF nor a PSF font");
+}
+
+std::vector<store::FontFields> ReadFontsFile(const std::filesystem::path& fonts) {
+  std::ifstream in(fonts, std::ios::binary);
+  if (!in) throw ToolError(fonts.string() + ": cannot be opened");
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  if (in.bad()) throw ToolError(fonts.string() + ": cannot be read");
+  if (bytes.empty() || bytes.size() % store::kFontRecordBytes != 0) {
+    throw ToolError(fonts.string() + ": " + std::to_string(bytes.size()) +
+                    " bytes, not a whole number of 2329-byte font records");
+  }
+  std::vector<store::FontFields> records;
+  for (size_t offset = 0; offset < bytes.size(); offset += store::kFontRecordBytes) {
+    records.push_back(store::ParseFontRecord(
+        std::span<const uint8_t>(bytes).subspan(offset, store::kFontRecordBytes)));
+  }
+  return records;
 }
 
 }  // namespace lectern::tools

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "store/record_writer.h"
 
@@ -40,6 +41,13 @@ store::FontFields ImportBdfFont(const std::filesystem::path& bdf, const FontImpo
 // PSF1 or PSF2, gzip-compressed too. A font with a Unicode table is mapped through it; one
 // without is taken to be in code page order. Throws ToolError.
 store::FontFields ImportPsfFont(const std::filesystem::path& psf, const FontImportOptions& options);
+
+// Either kind, told apart by the file's content.
+store::FontFields ImportFont(const std::filesystem::path& file, const FontImportOptions& options);
+
+// The records of a FONTS file. Throws ToolError for a file that is empty, cannot be read or does
+// not hold whole records.
+std::vector<store::FontFields> ReadFontsFile(const std::filesystem::path& fonts);
 
 // A sheet of the 256 characters in a 16 x 16 grid, character code = row * 16 + column. Throws
 // ToolError when the file cannot be written.
