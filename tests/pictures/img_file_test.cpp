@@ -1,0 +1,112 @@
+#include "pictures/img_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/record_writer.h"
+
+namespace lectern::pictures {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Repeated(size_t count, uint8_t value) {
+  return Bytes(count, value);
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// 128 distinct bytes, so that a literal copied from the wrong place shows.
+Bytes Counting(size_t count) {
+  Bytes bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+  return bytes;
+}
+
+struct UnpackCase {
+  std::string name;
+  Bytes packed;
+  size_t dest_bytes;
+  Bytes expected;  // what lands at the start of dest; the rest keeps its earlier content
+};
+
+class UnpackImageCases : public ::testing::TestWithParam<UnpackCase> {};
+
+TEST_P(UnpackImageCases, WritesTheRunsAndLiteralsAndNothingElse) {
+  const UnpackCase& c = GetParam();
+  constexpr uint8_t kEarlier = 0xEE;
+  // A buffer longer than dest, so that a write past dest's end would show.
+  Bytes buffer(c.dest_bytes + 16, kEarlier);
+  const size_t written = UnpackImage(c.packed, std::span(buffer).first(c.dest_bytes));
+  ASSERT_EQ(written, c.expected.size());
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(written)),
+            c.expected);
+  for (size_t i = written; i < buffer.size(); ++i) {
+    ASSERT_EQ(buffer[i], kEarlier) << "byte " << i << " was written";
+  }
+}
+
+// 8003 one-byte literal packets fill the 16006 bytes the player's input buffer holds.
+// `short_by_bytes` leaves room at the end for a packet that crosses the buffer's end.
+Bytes FullInputOfLiterals(size_t short_by_bytes = 0) {
+  Bytes packed;
+  for (int i = 0; i < 8003; ++i) packed.insert(packed.end(), {0x00, 0x11});
+  packed.resize(packed.size() - short_by_bytes);
+  return packed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UnpackImageCases,
+    ::testing::Values(
+        UnpackCase{"Header80Repeats129Times", {0x80, 0x55}, 200, Repeated(129, 0x55)},
+        UnpackCase{"HeaderFFRepeatsTwice", {0xFF, 0x55}, 200, Repeated(2, 0x55)},
+        UnpackCase{"Header81Repeats128Times", {0x81, 0x55}, 200, Repeated(128, 0x55)},
+        UnpackCase{"Header7FCopies128Literals", Joined({{0x7F}, Counting(128), {0x99}}), 200,
+                   Counting(128)},
+        UnpackCase{"Header00CopiesOneLiteral", {0x00, 0x42}, 200, {0x42}},
+        UnpackCase{"LiteralsThenARun",
+                   {0x02, 0x41, 0x42, 0x43, 0xFE, 0x00},
+                   200,
+                   {0x41, 0x42, 0x43, 0x00, 0x00, 0x00}},
+        UnpackCase{"EmptyInputWritesNothing", {}, 200, {}},
+        // Cut packets: what is there is used, nothing past the data is read.
+        UnpackCase{
+            "CutLiteralCopiesWhatIsThere", {0x00, 0x41, 0x03, 0x42, 0x43}, 200, {0x41, 0x42, 0x43}},
+        UnpackCase{"RunHeaderWithoutItsByteWritesNothing", {0x00, 0x41, 0xFE}, 200, {0x41}},
+        UnpackCase{"Header80WithoutItsByteWritesNothing", {0x80}, 200, {}},
+        // Output that would run past dest is dropped.
+        UnpackCase{"RunStopsAtTheEndOfDest", {0x80, 0x55, 0xFF, 0x66}, 4, Repeated(4, 0x55)},
+        UnpackCase{"LiteralStopsAtTheEndOfDest", {0x03, 0x41, 0x42, 0x43, 0x44}, 2, {0x41, 0x42}},
+        UnpackCase{"NothingFitsAnEmptyDest", {0xFF, 0x55}, 0, {}},
+        // Only the first 16006 packed bytes are read, as the player's input buffer holds.
+        UnpackCase{"BytesPastTheInputBufferAreNotRead",
+                   Joined({FullInputOfLiterals(), {0xFF, 0x22}}), 20000, Repeated(8003, 0x11)},
+        UnpackCase{"APacketAcrossTheInputBufferEndIsCut",
+                   Joined({FullInputOfLiterals(2), {0x01, 0x33, 0x44}}), 20000,
+                   Joined({Repeated(8002, 0x11), {0x33}})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(UnpackImage, GivesBackWhatTheWriterPacked) {
+  // Runs at and around the packet limits, and literal stretches across theirs.
+  const std::vector<Bytes> bitmaps = {
+      Joined({Repeated(129, 7), Repeated(130, 8), Repeated(131, 9), Repeated(3, 1), {2, 2}}),
+      Joined({Counting(128), Counting(129), Repeated(2, 5), Counting(3)}),
+      Joined({Repeated(258, 0), {1}, Repeated(1000, 0xFF)}),
+      {0x42},
+  };
+  for (const Bytes& bitmap : bitmaps) {
+    Bytes dest(kPictureBufferBytes);
+    const size_t written = UnpackImage(store::PackImage(bitmap), dest);
+    dest.resize(written);
+    EXPECT_EQ(dest, bitmap);
+  }
+}
+
+}  // namespace
+}  // namespace lectern::pictures
