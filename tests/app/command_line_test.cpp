@@ -170,7 +170,8 @@ TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsStatus1) {
 }
 
 TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndDirIsLeftAlone) {
-  // A lesson folder named like a subcommand's argument, given with and without `play`.
+  // A lesson folder named like a subcommand: `play` plays it, and so does any spelling of its
+  // path that is not the subcommand's word itself.
   fs::copy(LECTERN_DEMO_DIR, scratch_ / "build", fs::copy_options::recursive);
   const auto listing = [&] {
     std::string names;
@@ -181,7 +182,7 @@ TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndDirIsLeftAlone)
   };
   const std::string before = listing();
   EXPECT_EQ(Run("play build --keys='Enter F1 Esc' --state=s.json").status, 0);
-  EXPECT_EQ(Run("build --keys='Enter F1 Esc' --text-dump=t.txt").status, 0);
+  EXPECT_EQ(Run("./build --keys='Enter F1 Esc' --text-dump=t.txt").status, 0);
   EXPECT_TRUE(fs::exists(scratch_ / "s.json"));
   EXPECT_TRUE(fs::exists(scratch_ / "t.txt"));
   EXPECT_EQ(listing(), before);
