@@ -34,6 +34,7 @@ class Reader {
       ++number_;
       if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
       line = Split(content);
+      line.number = number_;
       if (!line.keyword.empty()) return true;
     }
     return false;

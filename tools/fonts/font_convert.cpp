@@ -36,12 +36,10 @@ std::optional<Mapped> MapBdfCode(BdfCharset charset, int encoding) {
   return Mapped{*code, unicode};
 }
 
-// Several source characters may map to one byte; the one that is that byte's own character wins
-// over stand-ins, and otherwise the first one stays.
+// A font may give a character twice (a PSF table can list it under two glyphs); the first one
+// stays.
 void Place(CellFont& font, uint8_t code, CellGlyph glyph) {
-  std::optional<CellGlyph>& slot = font.glyphs[code];
-  const char32_t own = platform::Cp437ToUnicode(code);
-  if (!slot || (slot->unicode != own && glyph.unicode == own)) slot = std::move(glyph);
+  if (!font.glyphs[code]) font.glyphs[code] = std::move(glyph);
 }
 
 CellFont CellFontOfBdf(const BdfFont& bdf) {
