@@ -28,7 +28,12 @@ written, DIR not a directory, no display for --frontend=window); 2 a fatal lesso
 line on stderr is "lectern: PATH: WHAT"); 3 headless: the script was used up and the player waited
 for a key, or the idle limit passed; 4 --max-passes reached; 64 bad command line.
 Relative output and key-file paths are taken from the directory lectern was started in; nothing
-is written into DIR unless an output path names it.)";
+is written into DIR unless an output path names it.
+
+In a window: Alt+Enter or F11 toggles fullscreen; F12 then S saves a screenshot (PNG, into
+$XDG_PICTURES_DIR or ~/Pictures if there is one, else the current directory), F12 then V types
+the clipboard, F12 then H lists these keys, F12 then Q quits (status 0, as closing the window
+does). A lesson folder dropped on the window starts that lesson.)";
 
 }  // namespace
 
@@ -61,6 +66,24 @@ std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, Play
       ->check(CLI::PositiveNumber);
   auto* seed_option =
       cli.add_option("--seed", seed, "Seed of the random generator (default: the clock)");
+  std::string aspect = "4:3", record;
+  cli.add_option("--aspect", aspect,
+                 "Window: 4:3 (the screen fills a 4:3 picture, as on a monitor of the time) or "
+                 "square (whole-number pixel sizes only)")
+      ->check(CLI::IsMember({"4:3", "square"}));
+  cli.add_option("--scale", options.scale,
+                 "Window: first size, N times 320 x 240 (4:3) or 640 x 400 (square); default: "
+                 "as large as fits")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--fullscreen", options.fullscreen, "Window: start in fullscreen");
+  cli.add_flag("--mute", options.mute, "Window: no beep for the bell character");
+  cli.add_option("--pass-rate", options.pass_rate,
+                 "Window: frame passes per second at most, for frames that never wait")
+      ->default_val(1000)
+      ->check(CLI::PositiveNumber);
+  auto* record_option = cli.add_option(
+      "--record", record,
+      "Window: write the keys typed as a key script that --keys-file replays headless");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -87,9 +110,17 @@ std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, Play
   take(state_option, state, options.state);
   take(trace_option, trace, options.trace);
   if (seed_option->count() > 0) options.seed = seed;
+  take(record_option, record, options.record);
+  options.aspect =
+      aspect == "square" ? frontends::window::Aspect::Square : frontends::window::Aspect::FourThree;
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
                                               : FrontendChoice::Auto;
+  if (options.record && options.frontend == FrontendChoice::Headless) {
+    std::cerr << "lectern: --record records what is typed in a window; a headless run types "
+                 "its key script\n(see lectern --help)\n";
+    return kStatusUsage;
+  }
   return std::nullopt;
 }
 

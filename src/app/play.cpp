@@ -1,14 +1,18 @@
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/file_outputs.h"
 #include "app/play_options.h"
+#include "app/play_run.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/main_loop.h"
 #include "shell/run_report.h"
+#include "shell/settings.h"
 
 namespace lectern::app {
 namespace {
@@ -26,6 +30,66 @@ std::optional<std::string> ReadKeyScriptText(const PlayOptions& options) {
 }
 
 }  // namespace
+
+bool HoldsLesson(const fs::path& directory) {
+  try {
+    shell::Settings settings;
+    shell::ReadDefaults(settings, directory, 80);
+    return platform::FindFile(directory / (settings.ProgramName() + ".MOM")).has_value();
+  } catch (const platform::FatalError&) {
+    // A settings file that cannot be read is the lesson's fault; the run reports it.
+    return true;
+  }
+}
+
+RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::ofstream* trace,
+                    const HostMaker& make_host,
+                    const std::function<void(platform::Machine&)>& pass_started) {
+  platform::Machine pc;
+  pc.directory = directory;
+  shell::RunOptions run_options;
+  run_options.seed = options.seed;
+  run_options.max_passes = options.max_passes;
+  if (trace != nullptr || pass_started) {
+    run_options.on_pass_start = [trace, &pass_started](const shell::Player& player) {
+      if (trace != nullptr) {
+        *trace << shell::TraceLine(player);
+        trace->flush();
+      }
+      if (pass_started) pass_started(player.pc);
+    };
+  }
+  shell::Player player(pc, run_options);
+  FileOutputs outputs(player);
+  pc.host = &make_host(player, outputs);
+
+  RunResult result;
+  const shell::RunOutcome outcome = shell::RunLesson(player);
+  result.status = outcome.status;
+  if (result.status == kStatusOutsideFailure) return result;
+
+  // The outputs show the screen and state at the end of the last pass, before shut-down erases
+  // the screen.
+  try {
+    if (options.screenshot) outputs.Screenshot(*options.screenshot);
+    if (options.text_dump) outputs.TextDump(*options.text_dump);
+    if (options.state) outputs.StateWithStatus(*options.state, StateStatusOf(result.status));
+  } catch (const platform::RunEnded& ended) {
+    if (result.status != kStatusFatal) result.status = ended.status;
+  }
+  if (trace != nullptr && !trace->flush()) {
+    std::cerr << "lectern: " << *options.trace << ": cannot write this file\n";
+    if (result.status != kStatusFatal) result.status = kStatusOutsideFailure;
+  }
+
+  if (outcome.fatal) {
+    std::cerr << "lectern: " << *outcome.fatal << '\n';
+    result.fatal = outcome.fatal;
+    return result;
+  }
+  if (result.status == kStatusEnded) shell::ShutDown(player);
+  return result;
+}
 
 int Play(const PlayOptions& options) {
   // Everything that can be wrong with the command line is found before the run starts.
@@ -45,10 +109,6 @@ int Play(const PlayOptions& options) {
     std::cerr << "lectern: " << options.directory << ": not a directory\n";
     return kStatusOutsideFailure;
   }
-  if (options.frontend == FrontendChoice::Window) {
-    std::cerr << "lectern: this build has no window front-end; use --frontend=headless\n";
-    return kStatusOutsideFailure;
-  }
 
   std::ofstream trace;
   if (options.trace) {
@@ -58,47 +118,32 @@ int Play(const PlayOptions& options) {
       return kStatusOutsideFailure;
     }
   }
+  std::ofstream* trace_stream = options.trace ? &trace : nullptr;
 
-  platform::Machine pc;
-  pc.directory = options.directory;
-  shell::RunOptions run_options;
-  run_options.seed = options.seed;
-  run_options.max_passes = options.max_passes;
-  if (options.trace) {
-    run_options.on_pass_start = [&trace](const shell::Player& player) {
-      trace << shell::TraceLine(player);
-      trace.flush();
-    };
-  }
-  shell::Player player(pc, run_options);
-  FileOutputs outputs(player);
-  frontends::headless::HeadlessHost host(std::move(script.tokens), options.idle_limit_ms, &outputs);
-  pc.host = &host;
-
-  const shell::RunOutcome outcome = shell::RunLesson(player);
-  int status = outcome.status;
-  if (status == kStatusOutsideFailure) return status;
-
-  // The outputs show the screen and state at the end of the last pass, before shut-down erases
-  // the screen.
-  try {
-    if (options.screenshot) outputs.Screenshot(*options.screenshot);
-    if (options.text_dump) outputs.TextDump(*options.text_dump);
-    if (options.state) outputs.StateWithStatus(*options.state, StateStatusOf(status));
-  } catch (const platform::RunEnded& ended) {
-    if (status != kStatusFatal) status = ended.status;
-  }
-  if (trace.is_open() && !trace.flush()) {
-    std::cerr << "lectern: " << *options.trace << ": cannot write this file\n";
-    if (status != kStatusFatal) status = kStatusOutsideFailure;
+  // A key script is typed by a headless run; without one, auto means a window where there is a
+  // display.
+  const bool scripted = options.keys || options.keys_file;
+  if (options.frontend == FrontendChoice::Window ||
+      (options.frontend == FrontendChoice::Auto && !scripted)) {
+    std::string why;
+    if (const std::optional<int> status = PlayInWindow(options, trace_stream, why)) {
+      return *status;
+    }
+    if (options.frontend == FrontendChoice::Window) {
+      std::cerr << "lectern: cannot open a window (" << why << "); try --frontend=headless\n";
+      return kStatusOutsideFailure;
+    }
+    std::cerr << "lectern: no display (" << why << "), playing headless"
+              << (options.record ? "; nothing is recorded" : "") << '\n';
   }
 
-  if (outcome.fatal) {
-    std::cerr << "lectern: " << *outcome.fatal << '\n';
-    return status;
-  }
-  if (status == kStatusEnded) shell::ShutDown(player);
-  return status;
+  std::unique_ptr<frontends::headless::HeadlessHost> host;
+  const HostMaker make_host = [&](shell::Player&, FileOutputs& outputs) -> platform::Host& {
+    host = std::make_unique<frontends::headless::HeadlessHost>(std::move(script.tokens),
+                                                               options.idle_limit_ms, &outputs);
+    return *host;
+  };
+  return RunOnHost(options, options.directory, trace_stream, make_host, {}).status;
 }
 
 }  // namespace lectern::app

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/window/window_geometry.h"
+
 namespace lectern::app {
 
 enum class FrontendChoice { Auto, Window, Headless };
@@ -22,6 +24,13 @@ struct PlayOptions {
   uint64_t idle_limit_ms = 10000;
   uint64_t max_passes = 0;  // 0: no limit
   std::optional<uint32_t> seed;
+  // The window's options; a headless run ignores them.
+  frontends::window::Aspect aspect = frontends::window::Aspect::FourThree;
+  int scale = 0;  // 0: as large as fits the desktop
+  bool fullscreen = false;
+  bool mute = false;
+  uint32_t pass_rate = 1000;          // frame passes per second at most
+  std::optional<std::string> record;  // --record=FILE
 };
 
 // Exit statuses of the program.

@@ -1,1 +1,470 @@
-// The window front-end (being written).
+#include "frontends/window/window_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "frontends/window/notice_page.h"
+#include "frontends/window/screenshot_path.h"
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/png_file.h"
+#include "platform/render.h"
+
+namespace lectern::frontends::window {
+namespace {
+
+using platform::IdleKind;
+using platform::Machine;
+
+namespace fs = std::filesystem;
+
+// The CGA blinked its blink attribute every 16 of its 60 Hz frames: on and off about 1.9 times a
+// second.
+constexpr uint64_t kBlinkHalfPeriodMs = 16 * 1000 / 60;
+// A player that falls this far behind real time (a long computation) is not hurried to catch up.
+constexpr uint64_t kMostLagMs = 50;
+// How long a note stays in the title bar.
+constexpr uint64_t kTitleNoteMs = 4000;
+// The longest sleep without a reason to wake; only a guard against a lost wake-up.
+constexpr uint64_t kLongestSleepMs = 1000;
+
+bool ShowsGraphics(const Machine& pc) {
+  // The same rule as the renderer's: graphics once the BIOS console draws into the frame buffer.
+  return pc.console.output == platform::ConsoleOutput::Bios && pc.graphics.initialised();
+}
+
+bool AnyBlinkingCell(const Machine& pc) {
+  if (ShowsGraphics(pc)) return false;
+  for (size_t cell = 0; cell < platform::kTextColumns * platform::kTextRows; ++cell) {
+    if ((pc.console.video_memory[cell * 2 + 1] & 0x80) != 0) return true;
+  }
+  return false;
+}
+
+// Everything the renderer reads, so that an unchanged screen is neither rendered nor presented.
+void ScreenSignature(const Machine& pc, platform::BlinkPhase phase, std::vector<uint8_t>& out) {
+  out.clear();
+  const bool graphics = ShowsGraphics(pc);
+  out.push_back(graphics ? 1 : 0);
+  out.push_back(phase == platform::BlinkPhase::Hidden ? 1 : 0);
+  if (graphics) {
+    out.push_back(static_cast<uint8_t>(pc.graphics.GetGraphMode()));
+    out.push_back(static_cast<uint8_t>(pc.graphics.GetBkColor()));
+    const auto frame = pc.graphics.frame();
+    out.insert(out.end(), frame.begin(), frame.end());
+  } else {
+    const auto& memory = pc.console.video_memory;
+    out.insert(out.end(), memory.begin(),
+               memory.begin() + platform::kTextColumns * platform::kTextRows * 2);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<WindowHost> host(new WindowHost(options));
+  host->view_ = ScreenView::Open(options.view, error);
+  if (!host->view_) return nullptr;
+  host->title_ = options.view.title;
+  host->refresh_ms_ = host->view_->RefreshIntervalMs();
+  SDL_StartTextInput();
+  // A folder dropped on the window is a lesson to start.
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  SDL_StopTextInput();
+}
+
+uint64_t WindowHost::NowMs() {
+  return SDL_GetTicks64();
+}
+
+void WindowHost::BeginLesson(const std::string& title) {
+  title_ = title;
+  if (!title_note_until_ms_) view_->SetTitle(title_);
+  quit_ = false;
+  prefix_pending_ = false;
+  help_shown_ = false;
+  typematic_.Release();
+  held_scancode_.reset();
+  paced_real_ms_ = NowMs();
+  paced_clock_ms_ = 0;
+  next_pass_us_ = 0;
+  redraw_wanted_ = true;
+  last_present_ms_.reset();
+}
+
+std::optional<fs::path> WindowHost::TakeDroppedFolder() {
+  std::optional<fs::path> folder = std::move(dropped_);
+  dropped_.reset();
+  return folder;
+}
+
+uint32_t WindowHost::ClockSeed(const Machine& pc) {
+  if (options_.recording != nullptr) return Host::ClockSeed(pc);
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void WindowHost::Bell(Machine&) {
+  if (!options_.mute) bell_.Beep();
+}
+
+void WindowHost::Idle(Machine& pc, IdleKind kind) {
+  pc_ = &pc;
+  feed_.BeginMoment(pc.clock_ms);
+  if (kind != IdleKind::BlockingRead) {
+    Pace(pc);
+    TakeRepeats();
+    Present(pc, NowMs());
+    ThrowIfQuit();
+    feed_.HandOver(pc);
+    return;
+  }
+  const uint64_t entry_clock_ms = pc.clock_ms;
+  const uint64_t entry_real_ms = NowMs();
+  while (true) {
+    TakeRepeats();
+    Present(pc, NowMs());
+    ThrowIfQuit();
+    if (feed_.HasKeyFor(pc.keyboard)) break;
+    const uint64_t now_ms = NowMs();
+    const uint64_t wake_ms = NextWakeMs(&pc, now_ms).value_or(now_ms + kLongestSleepMs);
+    WaitUntil(&pc, std::max(wake_ms, now_ms + 1), true);
+  }
+  pc.clock_ms = feed_.BlockingReadClock(entry_clock_ms, NowMs() - entry_real_ms);
+  feed_.HandOver(pc);
+  paced_real_ms_ = NowMs();
+  paced_clock_ms_ = pc.clock_ms;
+}
+
+void WindowHost::Pace(Machine& pc) {
+  paced_real_ms_ += pc.clock_ms - std::min(paced_clock_ms_, pc.clock_ms);
+  paced_clock_ms_ = pc.clock_ms;
+  const uint64_t now_ms = NowMs();
+  if (paced_real_ms_ + kMostLagMs < now_ms) paced_real_ms_ = now_ms;
+  if (paced_real_ms_ > now_ms) WaitUntil(&pc, paced_real_ms_, false);
+}
+
+void WindowHost::PassStarted(Machine& pc) {
+  pc_ = &pc;
+  if (options_.pass_rate > 0) {
+    const uint64_t period_us = std::max<uint64_t>(1, 1000000 / options_.pass_rate);
+    const uint64_t now_us = NowMs() * 1000;
+    if (next_pass_us_ + kMostLagMs * 1000 < now_us) next_pass_us_ = now_us;
+    if (next_pass_us_ > now_us) WaitUntil(&pc, (next_pass_us_ + 999) / 1000, false);
+    next_pass_us_ += period_us;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  Present(pc, NowMs());
+  ThrowIfQuit();
+}
+
+void WindowHost::WaitUntil(Machine* pc, uint64_t until_ms, bool until_key) {
+  while (true) {
+    const uint64_t now_ms = NowMs();
+    if (now_ms >= until_ms || quit_) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(until_ms - now_ms)) != 0) {
+      HandleEvent(event);
+      while (SDL_PollEvent(&event)) HandleEvent(event);
+    }
+    if (until_key && pc != nullptr && feed_.HasKeyFor(pc->keyboard)) return;
+    if (notice_mode_ && (notice_key_ || dropped_)) return;
+    if (until_key && redraw_wanted_) return;
+  }
+}
+
+std::optional<uint64_t> WindowHost::NextWakeMs(const Machine* pc, uint64_t now_ms) {
+  std::optional<uint64_t> wake = Present(*pc, now_ms);
+  const auto earliest = [&wake](std::optional<uint64_t> at) {
+    if (at && (!wake || *at < *wake)) wake = at;
+  };
+  earliest(typematic_.NextRepeatMs());
+  earliest(title_note_until_ms_);
+  return wake;
+}
+
+std::optional<uint64_t> WindowHost::Present(const Machine& pc, uint64_t now_ms) {
+  std::optional<uint64_t> wake;
+  if (title_note_until_ms_ && now_ms >= *title_note_until_ms_) {
+    title_note_until_ms_.reset();
+    view_->SetTitle(title_);
+  }
+  const bool blinking = !help_shown_ && AnyBlinkingCell(pc);
+  const platform::BlinkPhase phase = blinking && (now_ms / kBlinkHalfPeriodMs) % 2 == 1
+                                         ? platform::BlinkPhase::Hidden
+                                         : platform::BlinkPhase::Visible;
+  if (blinking) wake = (now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs;
+
+  std::vector<uint8_t> signature;
+  if (help_shown_) {
+    signature = {0xFF};
+  } else {
+    ScreenSignature(pc, phase, signature);
+  }
+  if (!redraw_wanted_ && signature == shown_screen_) return wake;
+  if (last_present_ms_ && now_ms < *last_present_ms_ + refresh_ms_) {
+    // Changed, but presented less than a refresh ago: come back when the refresh has passed.
+    const uint64_t due_ms = *last_present_ms_ + refresh_ms_;
+    return wake ? std::min(*wake, due_ms) : due_ms;
+  }
+  view_->Show(help_shown_ ? RenderNotice(HostKeyHelpLines()) : platform::RenderScreen(pc, phase));
+  shown_screen_ = std::move(signature);
+  last_present_ms_ = now_ms;
+  redraw_wanted_ = false;
+  return wake;
+}
+
+void WindowHost::ThrowIfQuit() {
+  if (quit_) throw platform::RunEnded{0};
+}
+
+void WindowHost::TakeRepeats() {
+  const int repeats = typematic_.RepeatsDue(NowMs());
+  const std::optional<platform::Key> held = typematic_.HeldKey();
+  if (!held) return;
+  for (int i = 0; i < repeats; ++i) feed_.Type(*held);
+}
+
+void WindowHost::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The key-up of a held key may go to another window; stop its repeats now.
+          typematic_.Release();
+          held_scancode_.reset();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          view_->Redraw();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      redraw_wanted_ = true;
+      view_->Redraw();
+      break;
+    case SDL_DROPFILE:
+      Dropped(event.drop.file);
+      SDL_free(event.drop.file);
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      KeyUp(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      TextInput(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::KeyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  const Uint16 modifiers = key.keysym.mod;
+  // The host's own key repeat is ignored, and so is the text it brings: held keys repeat at the
+  // PC's pace, from the typematic.
+  swallow_text_ = true;
+  if (key.repeat != 0) return;
+  if (prefix_pending_) {
+    prefix_pending_ = false;
+    HostCommand(scancode);
+    return;
+  }
+  switch (HostKeyFor(scancode, modifiers)) {
+    case HostKey::ToggleFullscreen:
+      view_->ToggleFullscreen();
+      return;
+    case HostKey::Prefix:
+      prefix_pending_ = true;
+      return;
+    case HostKey::None:
+      break;
+  }
+  if (notice_mode_) {
+    notice_key_ = true;
+    return;
+  }
+  if (help_shown_) {
+    // Any key puts the list away and goes no further.
+    help_shown_ = false;
+    redraw_wanted_ = true;
+    return;
+  }
+  if (alt_numpad_.Digit(scancode, modifiers)) return;
+  if (const std::optional<platform::Key> pc_key = KeyForKeyDown(scancode, modifiers)) {
+    TypeKey(*pc_key, scancode);
+    return;
+  }
+  // The text input that follows types the character of this press.
+  swallow_text_ = false;
+  text_scancode_ = scancode;
+}
+
+void WindowHost::KeyUp(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) {
+    if (const std::optional<uint8_t> code = alt_numpad_.Finish()) {
+      if (!notice_mode_ && !help_shown_) feed_.Type(KeyForAltNumpadCode(*code));
+    }
+  }
+  if (held_scancode_ == scancode) {
+    typematic_.Release();
+    held_scancode_.reset();
+  }
+}
+
+void WindowHost::TextInput(const char* text) {
+  if (swallow_text_ || notice_mode_ || help_shown_) return;
+  const std::string_view typed(text);
+  size_t pos = 0;
+  while (pos < typed.size()) {
+    const std::optional<char32_t> ch = platform::NextUtf8(typed, pos);
+    if (!ch) continue;
+    if (const std::optional<platform::Key> key = KeyForCharacter(*ch)) {
+      TypeKey(*key, text_scancode_);
+    }
+  }
+}
+
+void WindowHost::TypeKey(platform::Key key, SDL_Scancode scancode) {
+  feed_.Type(key);
+  typematic_.Press(key, NowMs());
+  held_scancode_ = scancode;
+}
+
+void WindowHost::HostCommand(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_S:
+      Screenshot();
+      break;
+    case SDL_SCANCODE_V:
+      Paste();
+      break;
+    case SDL_SCANCODE_Q:
+      quit_ = true;
+      break;
+    case SDL_SCANCODE_H:
+      if (!notice_mode_) {
+        help_shown_ = !help_shown_;
+        redraw_wanted_ = true;
+      }
+      break;
+    default:
+      // Any other key after F12 does nothing, and reaches nothing.
+      break;
+  }
+}
+
+void WindowHost::Screenshot() {
+  if (pc_ == nullptr || notice_mode_) return;
+  const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  const char* home = std::getenv("HOME");
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const fs::path path = NewScreenshotPath(ScreenshotFolder(xdg, home), local);
+  if (platform::WritePng(path, platform::RenderScreen(*pc_))) {
+    ShowTitleNote("screenshot saved: " + path.string());
+  } else {
+    std::cerr << "lectern: " << path.string() << ": cannot write this file\n";
+    ShowTitleNote("cannot write " + path.string());
+  }
+}
+
+void WindowHost::Paste() {
+  if (notice_mode_ || !SDL_HasClipboardText()) return;
+  char* clipboard = SDL_GetClipboardText();
+  if (clipboard == nullptr) return;
+  const std::string_view text(clipboard);
+  size_t pos = 0;
+  bool after_cr = false;
+  while (pos < text.size()) {
+    const std::optional<char32_t> ch = platform::NextUtf8(text, pos);
+    if (!ch) continue;
+    // A line break pasted from any system is one Enter.
+    const bool folded = after_cr && *ch == U'\n';
+    after_cr = *ch == U'\r';
+    if (folded) continue;
+    if (const std::optional<platform::Key> key = KeyForCharacter(*ch)) feed_.Paste(*key);
+  }
+  SDL_free(clipboard);
+}
+
+void WindowHost::Dropped(const char* file) {
+  fs::path folder = file;
+  std::error_code error;
+  // A file dropped from a lesson folder stands for its folder.
+  if (!fs::is_directory(folder, error)) folder = folder.parent_path();
+  if (options_.holds_lesson && !options_.holds_lesson(folder)) {
+    // While a lesson runs, a folder without one is not worth ending it for.
+    if (!notice_mode_) {
+      ShowTitleNote("no lesson in " + folder.string());
+      return;
+    }
+  }
+  dropped_ = folder;
+  if (!notice_mode_) quit_ = true;
+}
+
+void WindowHost::ShowTitleNote(const std::string& note) {
+  view_->SetTitle(title_ + " - " + note);
+  title_note_until_ms_ = NowMs() + kTitleNoteMs;
+}
+
+NoticeEnd WindowHost::ShowNotice(const std::vector<std::string>& lines, NoticeWait wait) {
+  notice_mode_ = true;
+  notice_key_ = false;
+  quit_ = false;
+  help_shown_ = false;
+  dropped_.reset();
+  view_->Show(RenderNotice(lines));
+  // The lesson's screen is no longer what the window shows.
+  shown_screen_.clear();
+  NoticeEnd end;
+  while (true) {
+    const uint64_t now_ms = NowMs();
+    if (title_note_until_ms_ && now_ms >= *title_note_until_ms_) {
+      title_note_until_ms_.reset();
+      view_->SetTitle(title_);
+    }
+    if (quit_) break;
+    if (dropped_) {
+      end.kind = NoticeEnd::Kind::Dropped;
+      end.folder = *TakeDroppedFolder();
+      break;
+    }
+    if (notice_key_ && wait == NoticeWait::KeyOrClose) {
+      end.kind = NoticeEnd::Kind::Key;
+      break;
+    }
+    notice_key_ = false;
+    WaitUntil(nullptr, title_note_until_ms_.value_or(now_ms + kLongestSleepMs), false);
+  }
+  notice_mode_ = false;
+  quit_ = false;
+  return end;
+}
+
+}  // namespace lectern::frontends::window

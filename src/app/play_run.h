@@ -1,0 +1,40 @@
+// One run of a lesson on a front-end's host, with the trace and the end-of-run outputs that the
+// command line asks for. Shared by the headless and the window front-ends' ways of playing.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/file_outputs.h"
+#include "app/play_options.h"
+#include "platform/host.h"
+#include "shell/player.h"
+
+namespace lectern::app {
+
+struct RunResult {
+  int status = 0;
+  std::optional<std::string> fatal;  // "PATH: WHAT", already written to stderr
+};
+
+// Makes the host for a run once its player exists (a headless host writes its outputs from it).
+using HostMaker = std::function<platform::Host&(shell::Player&, FileOutputs&)>;
+
+// Plays the lesson in `directory` to its end. `pass_started` (may be empty) is called at every
+// pass start after the trace line.
+RunResult RunOnHost(const PlayOptions& options, const std::filesystem::path& directory,
+                    std::ofstream* trace, const HostMaker& make_host,
+                    const std::function<void(platform::Machine&)>& pass_started);
+
+// True when `directory` holds the lesson that its settings file names (or the built-in name).
+bool HoldsLesson(const std::filesystem::path& directory);
+
+// Plays in a window. Returns nothing when no window can be opened (with the reason in `error`),
+// before anything was played.
+std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+                                std::string& error);
+
+}  // namespace lectern::app

@@ -1,0 +1,102 @@
+// Playing in a window: the window stays open from lesson to lesson (a folder dropped on it starts
+// another one) and shows what goes wrong where the person looks.
+#include <fstream>
+#include <iostream>
+
+#include "app/play_run.h"
+#include "frontends/window/window_host.h"
+
+namespace lectern::app {
+namespace {
+
+namespace fs = std::filesystem;
+using frontends::window::NoticeEnd;
+using frontends::window::NoticeWait;
+using frontends::window::WindowHost;
+
+std::string TitleFor(const fs::path& directory) {
+  std::error_code error;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(directory, error), error);
+  const std::string name = absolute.filename().string();
+  return name.empty() ? "Lectern" : "Lectern - " + name;
+}
+
+std::vector<std::string> NoLessonLines(const fs::path& directory) {
+  return {"There is no lesson in this folder:", "", "  " + directory.string(), "",
+          "Drop a lesson folder on this window to play it, or close the window."};
+}
+
+std::vector<std::string> FatalLines(const std::string& fatal) {
+  return {"The lesson had to stop:", "", "lectern: " + fatal, "",
+          "Press a key or close the window. A lesson folder dropped here starts it."};
+}
+
+}  // namespace
+
+std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+                                std::string& error) {
+  std::ofstream record_file;
+  frontends::window::KeyRecording recording;
+  if (options.record) {
+    // Found out before the lesson starts rather than after it was played.
+    record_file.open(*options.record, std::ios::binary);
+    if (!record_file) {
+      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
+      return kStatusOutsideFailure;
+    }
+  }
+
+  frontends::window::WindowOptions window_options;
+  window_options.view.aspect = options.aspect;
+  window_options.view.scale = options.scale;
+  window_options.view.fullscreen = options.fullscreen;
+  window_options.view.title = TitleFor(options.directory);
+  window_options.mute = options.mute;
+  window_options.pass_rate = options.pass_rate;
+  window_options.recording = options.record ? &recording : nullptr;
+  window_options.holds_lesson = HoldsLesson;
+  std::unique_ptr<WindowHost> host = WindowHost::Open(window_options, error);
+  if (!host) return std::nullopt;
+
+  const HostMaker make_host = [&host](shell::Player&, FileOutputs&) -> platform::Host& {
+    return *host;
+  };
+  const auto pass_started = [&host](platform::Machine& pc) { host->PassStarted(pc); };
+
+  int status = kStatusEnded;
+  fs::path directory = options.directory;
+  bool first_lesson = true;
+  while (true) {
+    host->BeginLesson(TitleFor(directory));
+    if (!HoldsLesson(directory)) {
+      const NoticeEnd end = host->ShowNotice(NoLessonLines(directory), NoticeWait::DropOrClose);
+      if (end.kind != NoticeEnd::Kind::Dropped) break;
+      directory = end.folder;
+      continue;
+    }
+    const RunResult result = RunOnHost(options, directory, trace, make_host, pass_started);
+    status = result.status;
+    if (first_lesson && options.record) {
+      // A recording replays one lesson: keys typed in a lesson dropped later are not in it.
+      record_file << recording.Text();
+      record_file.close();
+      if (!record_file) {
+        std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
+        if (status != kStatusFatal) status = kStatusOutsideFailure;
+      }
+      host->StopRecording();
+    }
+    first_lesson = false;
+    if (const std::optional<fs::path> next = host->TakeDroppedFolder()) {
+      directory = *next;
+      continue;
+    }
+    if (!result.fatal) break;
+    const NoticeEnd end = host->ShowNotice(FatalLines(*result.fatal), NoticeWait::KeyOrClose);
+    if (end.kind != NoticeEnd::Kind::Dropped) break;
+    directory = end.folder;
+  }
+  return status;
+}
+
+}  // namespace lectern::app

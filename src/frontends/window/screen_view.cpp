@@ -1,0 +1,143 @@
+#include "frontends/window/screen_view.h"
+
+#include <algorithm>
+
+namespace lectern::frontends::window {
+namespace {
+
+constexpr int kFallbackRefreshHz = 60;
+
+}  // namespace
+
+std::unique_ptr<ScreenView> ScreenView::Open(const ViewOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<ScreenView> view(new ScreenView);
+  view->aspect_ = options.aspect;
+  int scale = options.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    scale = DefaultScale(options.aspect, {usable.w, usable.h});
+  }
+  const PixelSize size = WindowSizeForScale(options.aspect, scale);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, size.width_px, size.height_px, flags);
+  if (view->window_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;  // the destructor closes what was opened
+  }
+  view->renderer_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (view->renderer_ == nullptr) {
+    // Some renderers cannot draw into textures; the picture is then scaled in one step.
+    view->targets_work_ = false;
+    view->renderer_ = SDL_CreateRenderer(view->window_, -1, 0);
+  }
+  if (view->renderer_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(view->window_, 160, 100);
+  return view;
+}
+
+ScreenView::~ScreenView() {
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void ScreenView::Show(const platform::RgbImage& image) {
+  image_ = image;
+  if (UploadPicture()) Draw();
+}
+
+void ScreenView::Redraw() {
+  if (picture_ != nullptr) Draw();
+}
+
+bool ScreenView::UploadPicture() {
+  const PixelSize size{image_.width_px, image_.height_px};
+  if (size.width_px <= 0 || size.height_px <= 0) return false;
+  if (picture_ == nullptr || size != picture_size_) {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 size.width_px, size.height_px);
+    if (picture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    picture_size_ = size;
+  }
+  SDL_UpdateTexture(picture_, nullptr, image_.rgb.data(), image_.width_px * 3);
+  return true;
+}
+
+Placement ScreenView::CurrentPlacement() const {
+  int width_px = 0;
+  int height_px = 0;
+  SDL_GetRendererOutputSize(renderer_, &width_px, &height_px);
+  return PlacePicture(aspect_, picture_size_, {width_px, height_px});
+}
+
+void ScreenView::Draw() {
+  const Placement placement = CurrentPlacement();
+  const SDL_Rect destination{placement.destination.x_px, placement.destination.y_px,
+                             placement.destination.width_px, placement.destination.height_px};
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!placement.Filtered(picture_size_) || !targets_work_) {
+    SDL_RenderCopy(renderer_, picture_, nullptr, &destination);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  const PixelSize enlarged = placement.Enlarged(picture_size_);
+  if (enlarged_ == nullptr || enlarged != enlarged_size_) {
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  enlarged.width_px, enlarged.height_px);
+    enlarged_size_ = enlarged;
+    if (enlarged_ == nullptr) {
+      targets_work_ = false;
+      Draw();
+      return;
+    }
+    SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderTarget(renderer_, enlarged_);
+  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, enlarged_, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+void ScreenView::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Redraw();
+}
+
+void ScreenView::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+uint64_t ScreenView::RefreshIntervalMs() const {
+  SDL_DisplayMode mode{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  int rate_hz = kFallbackRefreshHz;
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    rate_hz = mode.refresh_rate;
+  }
+  return std::max<uint64_t>(1, 1000 / rate_hz);
+}
+
+uint32_t ScreenView::WindowId() const {
+  return SDL_GetWindowID(window_);
+}
+
+}  // namespace lectern::frontends::window

@@ -1,0 +1,61 @@
+// The window itself: an SDL window and renderer that show an RGB picture of the emulated screen
+// at the placement that window_geometry.h gives, in the window's real pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "frontends/window/window_geometry.h"
+#include "platform/render.h"
+
+namespace lectern::frontends::window {
+
+struct ViewOptions {
+  Aspect aspect = Aspect::FourThree;
+  int scale = 0;  // 0: as large as fits the desktop
+  bool fullscreen = false;
+  std::string title = "Lectern";
+};
+
+class ScreenView {
+ public:
+  // Opens the window, or gives nothing and says why in `error` (no display, no renderer).
+  // Starts SDL's video part; the view's end stops it.
+  static std::unique_ptr<ScreenView> Open(const ViewOptions& options, std::string& error);
+  ScreenView(const ScreenView&) = delete;
+  ScreenView& operator=(const ScreenView&) = delete;
+  ~ScreenView();
+
+  // Shows the picture and keeps it for redrawing.
+  void Show(const platform::RgbImage& image);
+  // Draws the last picture again: after a resize, an expose or a change to fullscreen.
+  void Redraw();
+  void ToggleFullscreen();
+  void SetTitle(const std::string& title);
+  // The display's refresh interval, for presenting at most once per refresh.
+  uint64_t RefreshIntervalMs() const;
+  uint32_t WindowId() const;
+  // Where the picture currently lands, in real pixels, for tests.
+  Placement CurrentPlacement() const;
+
+ private:
+  ScreenView() = default;
+  bool UploadPicture();
+  void Draw();
+
+  Aspect aspect_ = Aspect::FourThree;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  // The emulated screen at its own size, sampled nearest.
+  SDL_Texture* picture_ = nullptr;
+  PixelSize picture_size_;
+  // The picture after the whole-number enlargement, sampled linearly for the rest.
+  SDL_Texture* enlarged_ = nullptr;
+  PixelSize enlarged_size_;
+  platform::RgbImage image_;
+  bool targets_work_ = true;
+};
+
+}  // namespace lectern::frontends::window
