@@ -11,7 +11,8 @@
 //   3. accented letters, currency and punctuation, 128 to 175
 //   4. Greek letters, mathematical signs and the no-break space, 224 to 255
 //   5. the symbols of 1 to 31 and 127 (smileys, arrows, the house)
-// Character 0 is never imported: the adapter shows nothing for it either.
+// Character 0 is never imported: the adapter shows nothing for it either. Nor is a blank glyph
+// other than the space and the no-break space: fonts fill the places they lack with blanks.
 #pragma once
 
 #include <cstdint>

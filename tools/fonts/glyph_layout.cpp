@@ -218,9 +218,10 @@ store::FontFields LayOutFont(const CellFont& font, const FontImportOptions& opti
       const std::optional<CellGlyph>& glyph = font.glyphs[code];
       const std::optional<Ink> ink = glyph ? InkOf(*glyph) : std::nullopt;
       if (!ink) {
-        // Blank glyphs keep their advance as blank columns; both spaces take the space's width.
-        const int width_px = IsSpace(code) ? space_width_px : std::max(0, glyph->advance_px);
-        columns.assign(static_cast<size_t>(width_px), 0);
+        // Both spaces take the space's width. Any other blank glyph is a hole in the source font
+        // (console fonts fill unused places with blanks), not worth columns of nothing.
+        if (!IsSpace(code)) continue;
+        columns.assign(static_cast<size_t>(space_width_px), 0);
       } else if (KeepsFullWidth(code)) {
         columns = Columns(*glyph, std::min(0, ink->left_px),
                           std::max(glyph->advance_px - 1, ink->right_px), row_offset);
