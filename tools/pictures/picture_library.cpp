@@ -239,7 +239,9 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
     }
   }
 
-  fs::create_directories(directory);
+  std::error_code made;
+  fs::create_directories(directory, made);
+  if (made) throw ToolError(directory.string() + ": cannot be made (" + made.message() + ")");
   for (const std::string& name : order) {
     if (carried_masks.contains(name)) continue;
     const Decoded& picture = decoded.at(name);
