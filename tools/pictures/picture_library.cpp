@@ -47,9 +47,11 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path) {
   return bytes;
 }
 
-void WriteFile(const fs::path& path, std::span<const uint8_t> bytes) {
+// The record writer reports a file it cannot write as a lesson error; here it is the tool's.
+template <class Write>
+void Writing(Write write) {
   try {
-    store::WriteBytesFile(path, bytes);
+    write();
   } catch (const platform::FatalError& error) {
     throw ToolError(error.path() + ": " + error.what());
   }
@@ -154,7 +156,8 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       throw ToolError(pngs.front().string() +
                       ": has transparent pixels, but an IMG file holds no mask");
     }
-    WriteFile(output, PackedPicture(picture.picture, pngs.front()));
+    PackedPicture(picture.picture, pngs.front());  // refuses what the player cannot take
+    Writing([&] { store::WriteImgFile(output, BitmapOf(picture.picture)); });
     return;
   }
   std::vector<store::IlbEntryFields> entries;
@@ -172,7 +175,7 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       entries.push_back(std::move(entry));
     }
   }
-  WriteFile(output, store::BuildLibrary(entries));
+  Writing([&] { store::WriteIlbFile(output, entries); });
 }
 
 ExportReport ExportPictures(const fs::path& input, const fs::path& directory,

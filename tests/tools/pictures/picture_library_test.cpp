@@ -95,6 +95,41 @@ TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
   EXPECT_EQ(ReadBytes(Path("AGAIN.ILB")), ReadBytes(Path("IN.ILB")));
 }
 
+TEST_F(PictureFiles, ImportThenExportInTheSamePaletteGivesThePngsPixelsBack) {
+  const std::vector<platform::Rgb> colours = PaletteColours(PicturePalette::Cga0High);
+  std::vector<testing::Rgba> sprite;
+  for (size_t i = 0; i < 7 * 3; ++i) {
+    const platform::Rgb c = colours[i % 4];
+    sprite.push_back({c.r, c.g, c.b, static_cast<uint8_t>(i % 5 == 0 ? 0 : 255)});
+  }
+  testing::WriteRgbaPng(Path("spr.png"), 7, 3, sprite);
+  testing::WriteRgbPng(Path("wide.png"), Pattern(500, 2, 1), PicturePalette::Mono);
+  for (const auto& [name, palette] :
+       {std::pair{"spr", PicturePalette::Cga0High}, std::pair{"wide", PicturePalette::Mono}}) {
+    SCOPED_TRACE(name);
+    const fs::path png = Path(std::string(name) + ".png");
+    const fs::path library = Path(std::string(name) + ".ILB");
+    const fs::path exported = Path("out") / png.filename();
+    ImportPictures(std::vector{png}, library, std::nullopt);
+    ExportPictures(library, Path("out"), palette);
+    const ImportedPicture before = ReadPicturePng(png, std::nullopt);
+    const ImportedPicture after = ReadPicturePng(exported, std::nullopt);
+    EXPECT_EQ(after.picture, before.picture);
+    EXPECT_EQ(after.mask, before.mask);
+    // Seen by a reader of its own, opaque pixels keep their colours.
+    const auto before_rgb = platform::ReadPng(png);
+    const auto after_rgb = platform::ReadPng(exported);
+    ASSERT_TRUE(before_rgb && after_rgb);
+    for (size_t i = 0; i < before.picture.pixels.size(); ++i) {
+      if (before.mask && before.mask->pixels[i] == 0) continue;
+      ASSERT_TRUE(std::equal(before_rgb->rgb.begin() + i * 3, before_rgb->rgb.begin() + i * 3 + 3,
+                             after_rgb->rgb.begin() + i * 3))
+          << "pixel " << i;
+    }
+  }
+  EXPECT_TRUE(ReadPicturePng(Path("out") / "spr.png", std::nullopt).mask.has_value());
+}
+
 TEST_F(PictureFiles, ExportTakesThePaletteItIsGiven) {
   const PictureImage four = Pattern(13, 4, 2);
   store::WriteIlbFile(Path("IN.ILB"), std::vector{EntryOf("FOUR", four)});
