@@ -57,16 +57,22 @@ void Writing(Write write) {
   }
 }
 
+// An entry name as the terminal shows it.
+std::string NameText(const std::string& name) {
+  std::string text;
+  for (const char c : name) {
+    platform::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<uint8_t>(c)));
+  }
+  return text;
+}
+
 // The file name for an entry: its code page 437 characters as UTF-8. Nothing for a name that no
 // file can bear.
 std::optional<std::string> FileNameOf(const std::string& name) {
-  if (name.empty()) return std::nullopt;
-  std::string text;
-  for (const char c : name) {
-    if (c == '/' || c == '\0') return std::nullopt;
-    platform::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<uint8_t>(c)));
+  if (name.empty() || name.find_first_of(std::string("/\0", 2)) != std::string::npos) {
+    return std::nullopt;
   }
-  return text + ".png";
+  return NameText(name) + ".png";
 }
 
 // The depth the bitmap was most likely made at: the two-colour depth when the unpacked bytes
@@ -169,7 +175,7 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       // The player finds only the first of two entries with one name, so a second is a mistake.
       const auto [at, fresh] = taken.emplace(entry.Name, png);
       if (!fresh) {
-        throw ToolError(png.string() + ": the picture name " + entry.Name +
+        throw ToolError(png.string() + ": the picture name " + NameText(entry.Name) +
                         " is taken already, by " + at->second.string());
       }
       entries.push_back(std::move(entry));
@@ -196,8 +202,8 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
 
   ExportReport report;
   const auto note = [&](size_t number, const std::string& name, const std::string& what) {
-    report.notes.push_back(input.string() + ": entry " + std::to_string(number) + " " + name +
-                           ": " + what);
+    report.notes.push_back(input.string() + ": entry " + std::to_string(number) + " " +
+                           (single_picture ? name : NameText(name)) + ": " + what);
   };
   std::map<std::string, Decoded> decoded;
   std::vector<std::string> order;
