@@ -21,15 +21,19 @@ constexpr const char* kPaletteHelp =
     "four colours), or the graphics mode that shows it: 0 cga0-high, 1 cga1-high, 2 cga0-low, "
     "3 cga1-low, 4 mono";
 
-constexpr const char* kFooter = R"(
-import: each PNG (indexed, grey or RGB) becomes the library entry named after its file stem, at
-most 8 characters, letter case kept. Every colour must be one of the palette's, exactly as the
-player shows it, on a black background; without --palette, the one palette that holds all of a
+constexpr const char* kImportHelp = R"(
+Each PNG (indexed, grey or RGB) becomes the library entry named after its file stem, at most 8
+characters, letter case kept. Every colour must be one of the palette's, exactly as the player
+shows it, on a black background; without --palette, the one palette that holds all of a
 picture's colours is taken. Fully transparent pixels make a mask, stored as the entry NAME& (so
 NAME has at most 7 characters then). -o FILE.IMG writes one PNG as a picture file (TITLE.IMG,
-CREDITS.IMG).
-export: each entry becomes DIR/NAME.png, its mask NAME& its transparent pixels. Without
---palette, a picture that only fits 1 bit a pixel is shown as mono, any other as cga1-high.
+CREDITS.IMG).)";
+
+constexpr const char* kExportHelp = R"(
+Each entry becomes DIR/NAME.png, its mask NAME& its transparent pixels. Without --palette, a
+picture that only fits 1 bit a pixel is shown as mono, any other as cga1-high.)";
+
+constexpr const char* kStatusHelp = R"(
 Exit status: 0 done, 1 an input that cannot be read or has errors, or an output that cannot be
 written, 64 bad command line.)";
 
@@ -43,7 +47,7 @@ void AddPaletteOption(CLI::App& command, std::string& palette) {
 
 int RunPictureCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Converts pictures between PNG files and picture libraries.", "lectern picture"};
-  cli.footer(kFooter);
+  cli.footer(std::string(kImportHelp) + "\n" + kExportHelp + "\n" + kStatusHelp);
   cli.require_subcommand(1);
   std::vector<std::string> pngs;
   std::string import_output, import_palette;
@@ -51,11 +55,13 @@ int RunPictureCommand(const std::vector<std::string>& args) {
   import->add_option("PNG", pngs, "Pictures to import, in library order")->required();
   import->add_option("-o,--output", import_output, "LIB.ILB or FILE.IMG to write")->required();
   AddPaletteOption(*import, import_palette);
+  import->footer(std::string(kImportHelp) + "\n" + kStatusHelp);
   std::string input, export_output, export_palette;
   CLI::App* exporting = cli.add_subcommand("export", "a library's or IMG file's pictures to PNG");
   exporting->add_option("INPUT", input, "LIB.ILB or FILE.IMG")->required();
   exporting->add_option("-o,--output", export_output, "Folder for the PNG files")->required();
   AddPaletteOption(*exporting, export_palette);
+  exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
