@@ -1,1 +1,494 @@
-// The lesson compiler (being written).
+// The lesson compiler: reads the whole source into nodes, gives every record its number (pinned
+// ones first, the others in source order into the places left), resolves names, and makes the
+// files' bytes through the record writer. Nothing is written here, so a source with a mistake
+// leaves no file behind.
+#include "tools/lesson_source/compiler.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/errors.h"
+#include "store/frame_record.h"
+#include "tools/lesson_source/compile_media.h"
+#include "tools/lesson_source/key_forms.h"
+#include "tools/lesson_source/toml_reader.h"
+#include "tools/tool_error.h"
+
+namespace lectern::tools::source {
+namespace {
+
+using store::FileKind;
+
+struct ElementInfo {
+  FrameElement element;
+  FileKind kind;
+  const char* key;
+};
+
+constexpr std::array<ElementInfo, kFrameElementCount> kElements = {{
+    {FrameElement::Exits, FileKind::XIT, "exits"},
+    {FrameElement::Counters, FileKind::CTR, "counters"},
+    {FrameElement::TextWindows, FileKind::TXW, "text_windows"},
+    {FrameElement::PictureWindow, FileKind::PIW, "picture_window"},
+    {FrameElement::Inputs, FileKind::INP, "inputs"},
+    {FrameElement::Keys, FileKind::XKY, "keys"},
+}};
+
+// Loose records are read kind by kind in this order, owners before what they own, so that the
+// records they reach are numbered before the loose ones of the owned kind; the decompiler lists
+// them in the same order.
+constexpr std::array<FileKind, 9> kLooseOrder = {FileKind::XKY, FileKind::CTR, FileKind::XIT,
+                                                 FileKind::INP, FileKind::PIW, FileKind::TXW,
+                                                 FileKind::PIC, FileKind::TXT, FileKind::DAT};
+
+void ReadFrame(Compilation& c, const toml::table& table) {
+  TableReader r(c.path, table, "a frame");
+  FrameNode frame{.where = table.source()};
+  store::MomFields& f = frame.fields;
+  f.Name = r.Text("name", store::kFrameNameMaxChars).value_or("");
+  f.ClearScreen = r.Flag("clear").value_or(0);
+  f.ScreenMode = static_cast<uint8_t>(r.Int("mode", 0, 255).value_or(0xFF));
+  f.BackColor = static_cast<uint8_t>(r.Int("back", 0, 255).value_or(0xFF));
+  for (const ElementInfo& info : kElements) {
+    if (const toml::node* node = r.Take(info.key)) {
+      frame.refs[static_cast<size_t>(info.element)] = ReadChain(c, info.kind, *node, info.key);
+    }
+  }
+  if (const toml::node* raw = r.Take("raw")) {
+    frame.raw = ReadPatches(c.path, *raw);
+    frame.raw_where = raw->source();
+  }
+  r.Finish();
+  c.frames.push_back(std::move(frame));
+}
+
+const toml::array& ArrayOfTables(const Compilation& c, const toml::node& node,
+                                 std::string_view key) {
+  const auto* list = node.as_array();
+  if (list == nullptr || !list->is_array_of_tables()) {
+    FailAt(c.path, node.source(),
+           std::string(key) + ": expected tables ([[" + std::string(key) + "]])");
+  }
+  return *list;
+}
+
+void ReadLoose(Compilation& c, const toml::table& table) {
+  TableReader r(c.path, table, "[loose]");
+  for (const FileKind kind : kLooseOrder) {
+    const toml::node* node = r.Take(KindWord(kind));
+    if (node == nullptr) continue;
+    for (const toml::node& record : ArrayOfTables(c, *node, KindWord(kind))) {
+      ReadRecord(c, kind, *record.as_table());
+    }
+  }
+  r.Finish();
+}
+
+std::string KindName(FileKind kind) {
+  return std::string(store::Tag(kind));
+}
+
+void Allocate(Compilation& c, FileKind kind) {
+  std::vector<RecordNode>& nodes = c.Nodes(kind);
+  std::map<int64_t, size_t> pinned;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i].pin) continue;
+    if (!pinned.emplace(*nodes[i].pin, i).second) {
+      FailAt(c.path, nodes[i].pin_where,
+             "record = " + std::to_string(*nodes[i].pin) + ": another " + KindName(kind) +
+                 " record has this number");
+    }
+  }
+  int64_t next = 0;
+  int64_t top = -1;
+  for (RecordNode& node : nodes) {
+    int64_t number = 0;
+    if (node.pin) {
+      number = *node.pin;
+    } else {
+      while (pinned.contains(next)) ++next;
+      number = next++;
+    }
+    if (number > 32767)
+      FailAt(c.path, node.where, "more than 32768 " + KindName(kind) + " records");
+    node.number = static_cast<int16_t>(number);
+    top = std::max(top, number);
+  }
+  // A file has no holes: every number below the highest must be some record's.
+  const int64_t count = top + 1;
+  if (static_cast<int64_t>(nodes.size()) != count) {
+    std::vector<bool> used(static_cast<size_t>(count));
+    for (const RecordNode& node : nodes) used[static_cast<size_t>(node.number)] = true;
+    const auto hole =
+        static_cast<int64_t>(std::find(used.begin(), used.end(), false) - used.begin());
+    const auto above = pinned.upper_bound(hole);
+    FailAt(c.path, nodes[above->second].pin_where,
+           "record = " + std::to_string(above->first) + " leaves " + KindName(kind) + " record " +
+               std::to_string(hole) + " without a source");
+  }
+}
+
+using IdMap = std::map<std::string, size_t, std::less<>>;
+
+struct Resolver {
+  const Compilation& c;
+  std::array<IdMap, store::kFileKindCount> ids{};
+  std::map<std::string, std::vector<size_t>> frames_by_name{};
+
+  int16_t Record(FileKind kind, const RecordRef& ref) const {
+    switch (ref.kind) {
+      case RefKind::End:
+        return -1;
+      case RefKind::Number:
+        return ref.number;
+      case RefKind::Node:
+        return c.nodes[store::KindIndex(kind)][ref.node].number;
+      case RefKind::Use:
+        break;
+    }
+    const IdMap& map = ids[store::KindIndex(kind)];
+    const auto found = map.find(ref.use);
+    if (found == map.end()) {
+      FailAt(c.path, ref.where,
+             "use: no " + KindName(kind) + " record has the id '" + ref.use + "'");
+    }
+    return c.nodes[store::KindIndex(kind)][found->second].number;
+  }
+
+  int16_t Frame(const FrameRef& ref) const {
+    if (!ref.by_name) return static_cast<int16_t>(ref.number);
+    const auto found = frames_by_name.find(ref.name);
+    if (found == frames_by_name.end())
+      FailAt(c.path, ref.where, "no frame is named '" + ref.name + "'");
+    if (found->second.size() > 1) {
+      FailAt(c.path, ref.where,
+             std::to_string(found->second.size()) + " frames are named '" + ref.name +
+                 "'; refer to one by its number");
+    }
+    return static_cast<int16_t>(found->second.front());
+  }
+};
+
+FileKind ChildKind(FileKind kind) {
+  switch (kind) {
+    case FileKind::TXW:
+      return FileKind::TXT;
+    case FileKind::PIW:
+      return FileKind::PIC;
+    case FileKind::INP:
+      return FileKind::DAT;
+    default:
+      return FileKind::None;
+  }
+}
+
+std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, const RecordNode& n) {
+  const int16_t link = resolve.Record(n.kind, n.link);
+  const FileKind child_kind = ChildKind(n.kind);
+  const int16_t child = child_kind == FileKind::None ? -1 : resolve.Record(child_kind, n.child);
+  const int16_t target = n.target ? resolve.Frame(*n.target) : 0;
+  return std::visit(
+      [&](auto fields) -> std::vector<uint8_t> {
+        using Fields = decltype(fields);
+        if constexpr (std::is_same_v<Fields, store::CtrFields>) {
+          fields.NextOp = link;
+        } else if constexpr (std::is_same_v<Fields, store::XitFields>) {
+          fields.NextExit = link;
+          fields.TargetFrame = target;
+        } else if constexpr (std::is_same_v<Fields, store::InpFields>) {
+          fields.NextField = link;
+          fields.FirstData = child;
+        } else if constexpr (std::is_same_v<Fields, store::PicFields>) {
+          fields.NextPicture = link;
+        } else if constexpr (std::is_same_v<Fields, store::PiwFields>) {
+          fields.NextWindow = link;
+          fields.FirstPicture = child;
+        } else if constexpr (std::is_same_v<Fields, store::TxwFields>) {
+          fields.NextWindow = link;
+          fields.FirstText = child;
+        } else if constexpr (std::is_same_v<Fields, store::XkyFields>) {
+          fields.NextKey = link;
+          fields.TargetFrame = target;
+        } else if constexpr (std::is_same_v<Fields, store::TxtFields>) {
+          fields.NextText = link;
+        } else {
+          fields.NextData = link;
+        }
+        if constexpr (std::is_same_v<Fields, store::DatFields>) {
+          return store::BuildRecord(fields);  // no raw: every byte of a data record is a field
+        } else {
+          return BuildPatched(fields, n.raw, c.path, n.raw_where);
+        }
+      },
+      n.fields);
+}
+
+std::vector<uint8_t> BuildFrame(const Compilation& c, const Resolver& resolve,
+                                const FrameNode& frame) {
+  store::MomFields f = frame.fields;
+  const auto ref = [&](FrameElement element, FileKind kind) {
+    return resolve.Record(kind, frame.refs[static_cast<size_t>(element)]);
+  };
+  f.XitIndex = ref(FrameElement::Exits, FileKind::XIT);
+  f.CtrIndex = ref(FrameElement::Counters, FileKind::CTR);
+  f.TxwIndex = ref(FrameElement::TextWindows, FileKind::TXW);
+  f.PiwIndex = ref(FrameElement::PictureWindow, FileKind::PIW);
+  f.InpIndex = ref(FrameElement::Inputs, FileKind::INP);
+  f.XkyIndex = ref(FrameElement::Keys, FileKind::XKY);
+  return BuildPatched(f, frame.raw, c.path, frame.raw_where);
+}
+
+store::GlobalKeyFields ReadGlobalKey(const Compilation& c, const Resolver& resolve,
+                                     const toml::table& table) {
+  TableReader r(c.path, table, "a global key");
+  store::GlobalKeyFields key;
+  if (const toml::node* name = r.Take("key")) {
+    const auto* text = name->as_string();
+    const std::optional<KeyBytes> bytes =
+        text == nullptr ? std::nullopt : KeyBytesOfName(text->get(), KeyUse::EndKey);
+    if (!bytes) r.Fail(*name, "key: expected a key name");
+    // Global keys are compared with the character upper-cased, as exit keys are.
+    const KeyBytes exit = *KeyBytesOfName(text->get(), KeyUse::ExitKey);
+    key.Code = exit.code;
+    key.Char = exit.character;
+  } else {
+    key.Code = static_cast<uint8_t>(r.Int("code", 0, 255).value_or(0));
+    key.Char = static_cast<uint8_t>(r.Int("char", 0, 255).value_or(0));
+  }
+  const toml::node* target = r.Take("goto");
+  if (target == nullptr) r.FailHere("goto is missing");
+  key.TargetFrame = resolve.Frame(ReadFrameRef(c, *target, "goto"));
+  r.Finish();
+  return key;
+}
+
+// The DEFAULTS file's bytes, or nothing when the source says there is none. Sets the program.
+std::optional<std::vector<uint8_t>> ReadSettings(const Compilation& c, const Resolver& resolve,
+                                                 const toml::table& table, std::string& program) {
+  TableReader r(c.path, table, "[settings]");
+  const toml::node* name = r.Take("program");
+  if (name == nullptr) r.FailHere("program is missing");
+  program = TextOf(c.path, *name, "program", 8);
+  const auto only_program = [&](std::string_view why) {
+    for (const auto& [key, value] : table) {
+      if (key.str() != "program" && key.str() != "write_file" && key.str() != "short_file") {
+        FailAt(c.path, key.source(),
+               std::string(key.str()) + ": has no effect " + std::string(why));
+      }
+    }
+  };
+  if (const toml::node* write = r.Take("write_file")) {
+    const auto* flag = write->as_boolean();
+    if (flag == nullptr) r.Fail(*write, "write_file: expected true or false");
+    if (!flag->get()) {
+      if (r.Has("short_file")) r.Fail(*r.Take("short_file"), "short_file: no file is written");
+      only_program("without a DEFAULTS file");
+      return std::nullopt;
+    }
+  }
+  if (const toml::node* short_file = r.Take("short_file")) {
+    // The player ignores a DEFAULTS file shorter than its record; such a file is kept as bytes.
+    only_program("beside short_file");
+    std::vector<uint8_t> bytes = BytesOf(c.path, *short_file, "short_file", c.directory);
+    if (bytes.size() >= 37) r.Fail(*short_file, "short_file: must be shorter than 37 bytes");
+    return bytes;
+  }
+  store::DefaultsFields d;
+  d.ProgramName = program;
+  if (const toml::node* start = r.Take("start"))
+    d.StartFrame = resolve.Frame(ReadFrameRef(c, *start, "start"));
+  d.StartScreenMode = static_cast<uint8_t>(r.Int("start_mode", 0, 255).value_or(0));
+  d.ShowFrameNameFlag = r.Flag("show_frame_name").value_or(0);
+  d.FlushKeys = r.Flag("flush_keys").value_or(0);
+  d.FrameNameColumn = static_cast<uint8_t>(r.Int("frame_name_column", 0, 255).value_or(80));
+  d.FrameNameRow = static_cast<uint8_t>(r.Int("frame_name_row", 0, 255).value_or(1));
+  if (const toml::node* keys = r.Take("global_keys")) {
+    const auto* list = keys->as_array();
+    if (list == nullptr) r.Fail(*keys, "global_keys: expected a list of { key, goto } tables");
+    if (list->size() > d.GlobalKeys.size()) r.Fail(*keys, "global_keys: at most 5");
+    for (size_t i = 0; i < list->size(); ++i) {
+      const auto* entry = (*list)[i].as_table();
+      if (entry == nullptr) r.Fail((*list)[i], "global_keys: expected { key = ..., goto = ... }");
+      d.GlobalKeys[i] = ReadGlobalKey(c, resolve, *entry);
+    }
+  }
+  std::vector<uint8_t> bytes = store::BuildDefaults(d);
+  if (const toml::node* raw = r.Take("raw")) {
+    ApplyPatches(bytes, ReadPatches(c.path, *raw), c.path, raw->source());
+    std::copy(bytes.begin(), bytes.end(), d.raw.begin());
+    bytes = store::BuildDefaults(d);
+  }
+  if (const toml::node* tail = r.Take("tail")) {
+    const std::vector<uint8_t> extra = BytesOf(c.path, *tail, "tail", c.directory);
+    bytes.insert(bytes.end(), extra.begin(), extra.end());
+  }
+  r.Finish();
+  return bytes;
+}
+
+// [files]: files written even when empty, and bytes after a file's last whole record.
+struct FileExtras {
+  std::set<std::string> keep_empty;
+  std::map<std::string, std::vector<uint8_t>> tails;
+};
+
+const std::vector<std::string>& FileWords() {
+  static const std::vector<std::string> words = {"MOM", "CTR", "XIT", "INP", "PIC",   "PIW",
+                                                 "TXW", "XKY", "TXT", "DAT", "FONTS", "ILB"};
+  return words;
+}
+
+std::string WordOf(const Compilation& c, const toml::node& node, std::string_view word) {
+  if (std::find(FileWords().begin(), FileWords().end(), word) == FileWords().end()) {
+    FailAt(c.path, node.source(),
+           "'" + std::string(word) +
+               "' is not a lesson file: one of MOM, CTR, XIT, INP, PIC, PIW, TXW, XKY, TXT, DAT, "
+               "FONTS, ILB");
+  }
+  return std::string(word);
+}
+
+FileExtras ReadFileExtras(const Compilation& c, const toml::table& table) {
+  TableReader r(c.path, table, "[files]");
+  FileExtras extras;
+  if (const toml::node* keep = r.Take("keep_empty")) {
+    const auto* list = keep->as_array();
+    if (list == nullptr) r.Fail(*keep, "keep_empty: expected a list of file kinds");
+    for (const toml::node& element : *list) {
+      const auto* word = element.as_string();
+      if (word == nullptr) r.Fail(element, "keep_empty: expected a file kind such as \"CTR\"");
+      extras.keep_empty.insert(WordOf(c, element, word->get()));
+    }
+  }
+  if (const toml::node* tails = r.Take("tail")) {
+    const auto* list = tails->as_table();
+    if (list == nullptr) r.Fail(*tails, "tail: expected a table such as { MOM = \"0102\" }");
+    for (const auto& [key, value] : *list) {
+      const std::string word = WordOf(c, value, key.str());
+      extras.tails[word] = BytesOf(c.path, value, key.str(), c.directory);
+    }
+  }
+  r.Finish();
+  return extras;
+}
+
+void PutFile(LessonFiles& lesson, const std::string& name, std::vector<uint8_t> bytes,
+             const FileExtras& extras, const std::string& word) {
+  const auto tail = extras.tails.find(word);
+  if (tail != extras.tails.end())
+    bytes.insert(bytes.end(), tail->second.begin(), tail->second.end());
+  if (bytes.empty() && !extras.keep_empty.contains(word)) return;
+  lesson.files[name] = std::move(bytes);
+}
+
+}  // namespace
+
+LessonFiles CompileLessonSource(const std::filesystem::path& source) {
+  Compilation c{.path = source.string(), .directory = source.parent_path()};
+  if (!std::ifstream(source)) throw ToolError(c.path + ": cannot be read");
+  toml::table document;
+  try {
+    document = toml::parse_file(source.string());
+  } catch (const toml::parse_error& e) {
+    FailAt(c.path, e.source(), std::string(e.description()));
+  }
+  TableReader top(c.path, document, "the lesson source");
+  const toml::node* settings = top.Take("settings");
+  if (settings == nullptr || !settings->is_table()) top.FailHere("[settings] is missing");
+  if (const toml::node* frames = top.Take("frame")) {
+    for (const toml::node& frame : ArrayOfTables(c, *frames, "frame"))
+      ReadFrame(c, *frame.as_table());
+  }
+  if (const toml::node* loose = top.Take("loose")) {
+    if (!loose->is_table()) top.Fail(*loose, "loose: expected a table");
+    ReadLoose(c, *loose->as_table());
+  }
+  const toml::node* fonts = top.Take("font");
+  const toml::node* pictures = top.Take("picture");
+  const toml::node* title = top.Take("title");
+  const toml::node* credits = top.Take("credits");
+  const toml::node* files = top.Take("files");
+  top.Finish();
+
+  for (const FileKind kind : store::kAllFileKinds) {
+    if (kind != FileKind::MOM) Allocate(c, kind);
+  }
+  Resolver resolve{.c = c};
+  for (const FileKind kind : store::kAllFileKinds) {
+    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].id.empty()) continue;
+      if (!resolve.ids[store::KindIndex(kind)].emplace(nodes[i].id, i).second) {
+        FailAt(c.path, nodes[i].where,
+               "id '" + nodes[i].id + "': another " + KindName(kind) + " record has it");
+      }
+    }
+  }
+  for (size_t i = 0; i < c.frames.size(); ++i)
+    resolve.frames_by_name[c.frames[i].fields.Name].push_back(i);
+
+  LessonFiles lesson;
+  std::optional<std::vector<uint8_t>> defaults =
+      ReadSettings(c, resolve, *settings->as_table(), lesson.program);
+  if (defaults) lesson.files[kDefaultsFile] = std::move(*defaults);
+  FileExtras extras;
+  if (files != nullptr) {
+    if (!files->is_table()) top.Fail(*files, "files: expected a table");
+    extras = ReadFileExtras(c, *files->as_table());
+  }
+
+  std::vector<std::vector<uint8_t>> frames;
+  for (const FrameNode& frame : c.frames) frames.push_back(BuildFrame(c, resolve, frame));
+  std::vector<uint8_t> mom;
+  for (const std::vector<uint8_t>& record : frames)
+    mom.insert(mom.end(), record.begin(), record.end());
+  PutFile(lesson, RecordFileName(lesson.program, FileKind::MOM), std::move(mom), extras, "MOM");
+  for (const FileKind kind : store::kAllFileKinds) {
+    if (kind == FileKind::MOM) continue;
+    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
+    std::vector<std::vector<uint8_t>> records(nodes.size());
+    for (const RecordNode& node : nodes)
+      records[static_cast<size_t>(node.number)] = BuildNode(c, resolve, node);
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& record : records)
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    PutFile(lesson, RecordFileName(lesson.program, kind), std::move(bytes), extras, KindName(kind));
+  }
+
+  std::vector<uint8_t> font_bytes;
+  if (fonts != nullptr) {
+    for (const toml::node& font : ArrayOfTables(c, *fonts, "font")) {
+      const std::vector<uint8_t> record = ReadFont(c, *font.as_table());
+      font_bytes.insert(font_bytes.end(), record.begin(), record.end());
+    }
+  }
+  PutFile(lesson, kFontsFile, std::move(font_bytes), extras, "FONTS");
+
+  std::vector<store::IlbEntryFields> library;
+  if (pictures != nullptr) {
+    for (const toml::node& picture : ArrayOfTables(c, *pictures, "picture")) {
+      for (store::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+        library.push_back(std::move(entry));
+      }
+    }
+  }
+  std::vector<uint8_t> library_bytes;
+  try {
+    library_bytes = store::BuildLibrary(library);
+  } catch (const platform::FatalError& e) {
+    FailAt(c.path, pictures->source(), e.what());
+  }
+  PutFile(lesson, LibraryFileName(lesson.program), std::move(library_bytes), extras, "ILB");
+
+  for (const auto& [node, name] :
+       {std::pair{title, kTitleFile}, std::pair{credits, kCreditsFile}}) {
+    if (node == nullptr) continue;
+    if (!node->is_table()) top.Fail(*node, std::string(name) + ": expected a table");
+    lesson.files[name] = ReadImageFile(c, *node->as_table(), name);
+  }
+  return lesson;
+}
+
+}  // namespace lectern::tools::source

@@ -1,0 +1,549 @@
+// Reading the record tables of a lesson source: one reader per kind, and the chains that join
+// them.
+#include <algorithm>
+
+#include "store/frame_record.h"
+#include "tools/lesson_source/compile_state.h"
+#include "tools/lesson_source/key_forms.h"
+#include "tools/lesson_source/toml_reader.h"
+
+namespace lectern::tools::source {
+namespace {
+
+using store::FileKind;
+
+constexpr int64_t kWordMin = -32768;
+constexpr int64_t kWordMax = 32767;
+constexpr size_t kTextRecordChars = 255;
+// Positions and counts from 10000 on name a counter in picture entries; bounds from 10000000 on
+// in exits.
+constexpr int64_t kPictureCounterBase = 10000;
+constexpr double kExitCounterBase = 10000000;
+
+const std::vector<std::string> kWindowKinds = {"draw", "open", "close", "temporary"};
+const std::vector<std::string> kPictureModes = {"copy", "xor", "or", "and", "not", "transparent"};
+const std::vector<std::string> kFieldModes = {"show", "enter", "edit"};
+constexpr std::string_view kOperatorLetters = "=+-*/SCTPANFORKIXYED0123456789";
+
+std::string_view RecordWhat(FileKind kind) {
+  switch (kind) {
+    case FileKind::CTR:
+      return "a counter record";
+    case FileKind::XIT:
+      return "an exit";
+    case FileKind::INP:
+      return "an input field";
+    case FileKind::PIC:
+      return "a picture entry";
+    case FileKind::PIW:
+      return "a picture window";
+    case FileKind::TXW:
+      return "a text window";
+    case FileKind::XKY:
+      return "an exit key";
+    case FileKind::TXT:
+      return "a text record";
+    case FileKind::DAT:
+      return "a data record";
+    default:
+      return "a record";
+  }
+}
+
+int16_t Word(TableReader& r, std::string_view key, int16_t fallback) {
+  return static_cast<int16_t>(r.Int(key, kWordMin, kWordMax).value_or(fallback));
+}
+
+uint8_t Byte(TableReader& r, std::string_view key, uint8_t fallback) {
+  return static_cast<uint8_t>(r.Int(key, 0, 255).value_or(fallback));
+}
+
+// A value given either as itself or, by the `_counter` key, as a counter reference.
+template <class T>
+T ValueOrCounter(TableReader& r, std::string_view key, T fallback, int64_t min, int64_t max,
+                 int64_t counter_base, int64_t max_counter) {
+  const std::string counter_key = std::string(key) + "_counter";
+  if (r.Has(key) && r.Has(counter_key)) {
+    r.Fail(*r.Take(counter_key),
+           counter_key + ": give " + std::string(key) + " or " + counter_key + ", not both");
+  }
+  if (std::optional<int64_t> counter = r.Int(counter_key, 0, max_counter)) {
+    return static_cast<T>(counter_base + *counter);
+  }
+  return static_cast<T>(r.Int(key, min, max).value_or(fallback));
+}
+
+std::optional<KeyBytes> ReadKeyBytes(TableReader& r, std::string_view name_key,
+                                     std::string_view code_key, std::string_view char_key,
+                                     KeyUse use) {
+  if (const toml::node* name = r.Take(name_key)) {
+    if (r.Has(code_key) || r.Has(char_key)) {
+      r.Fail(*name, std::string(name_key) + ": give a key name or its code and char, not both");
+    }
+    const auto* text = name->as_string();
+    if (text == nullptr) r.Fail(*name, std::string(name_key) + ": expected a key name");
+    const std::optional<KeyBytes> bytes = KeyBytesOfName(text->get(), use);
+    if (!bytes) r.Fail(*name, std::string(name_key) + ": unknown key name '" + text->get() + "'");
+    return bytes;
+  }
+  if (!r.Has(code_key) && !r.Has(char_key)) return std::nullopt;
+  return KeyBytes{Byte(r, code_key, 0), Byte(r, char_key, 0)};
+}
+
+FrameRef RequiredFrameRef(const Compilation& c, TableReader& r, std::string_view key) {
+  const toml::node* node = r.Take(key);
+  if (node == nullptr) r.FailHere(std::string(key) + " is missing");
+  return ReadFrameRef(c, *node, key);
+}
+
+void ReadExitKey(const Compilation& c, TableReader& r, RecordNode& n) {
+  store::XkyFields f;
+  const std::optional<KeyBytes> key = ReadKeyBytes(r, "key", "code", "char", KeyUse::ExitKey);
+  if (!key) r.FailHere("key is missing");
+  f.Code = key->code;
+  f.Char = key->character;
+  n.target = RequiredFrameRef(c, r, "goto");
+  n.fields = f;
+}
+
+void ReadCounterRecord(TableReader& r, RecordNode& n) {
+  store::CtrFields f;
+  if (r.Has("test")) {
+    f.CounterIndex = Byte(r, "test", 0);
+    f.Operator = 'E';
+    f.Operand = static_cast<double>(r.Int("exits", 0, kWordMax).value_or(1));
+  } else if (r.Has("show")) {
+    f.CounterIndex = Byte(r, "show", 0);
+    const int64_t column = r.Int("column", 0, 255).value_or(0);
+    const int64_t row = r.Int("row", 0, 255).value_or(0);
+    f.Operand = static_cast<double>(column * 256 + row);
+    f.Operator = 'D';
+    if (const toml::node* decimals = r.Take("decimals")) {
+      const auto* word = decimals->as_string();
+      if (word != nullptr && word->get() == "auto") {
+        f.Operator = 'D';
+      } else if (word != nullptr) {
+        r.Fail(*decimals, "decimals: expected \"auto\" or a number from 0 to 9");
+      } else {
+        f.Operator = static_cast<uint8_t>('0' + IntOf(r.path(), *decimals, "decimals", 0, 9));
+      }
+    }
+  } else {
+    if (!r.Has("counter")) r.FailHere("counter (or test, or show) is missing");
+    f.CounterIndex = Byte(r, "counter", 0);
+    const toml::node* op = r.Take("op");
+    if (op == nullptr) r.FailHere("op is missing");
+    bool letter = false;
+    if (const auto* text = op->as_string()) {
+      std::string word = text->get();
+      if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
+        word[0] = static_cast<char>(word[0] - 32);
+      if (word.size() != 1 || kOperatorLetters.find(word[0]) == std::string_view::npos) {
+        r.Fail(*op, "op: '" + text->get() + "' is not an operation; one of " +
+                        std::string(kOperatorLetters) + " or a number");
+      }
+      f.Operator = static_cast<uint8_t>(word[0]);
+      letter = true;
+    } else {
+      f.Operator = static_cast<uint8_t>(IntOf(r.path(), *op, "op", 0, 255));
+    }
+    if (r.Has("value") && r.Has("from"))
+      r.Fail(*r.Take("from"), "from: give value or from, not both");
+    if (const toml::node* from = r.Take("from")) {
+      if (!letter) r.Fail(*from, "from: needs op as a letter");
+      f.Operator |= 0x80;  // the operand names a counter
+      f.Operand = RealOf(r.path(), *from, "from");
+    } else {
+      f.Operand = r.Real("value").value_or(0);
+    }
+  }
+  n.fields = f;
+}
+
+double Bound(TableReader& r, std::string_view key) {
+  const std::string counter_key = std::string(key) + "_counter";
+  if (r.Has(key) && r.Has(counter_key)) {
+    r.Fail(*r.Take(counter_key),
+           counter_key + ": give " + std::string(key) + " or " + counter_key + ", not both");
+  }
+  if (std::optional<int64_t> counter = r.Int(counter_key, 0, 255)) {
+    return kExitCounterBase + static_cast<double>(*counter);
+  }
+  return r.Real(key).value_or(0);
+}
+
+void ReadExit(const Compilation& c, TableReader& r, RecordNode& n) {
+  store::XitFields f;
+  f.Low = Bound(r, "low");
+  f.High = Bound(r, "high");
+  n.target = RequiredFrameRef(c, r, "goto");
+  n.fields = f;
+}
+
+void ReadTextWindow(Compilation& c, TableReader& r, RecordNode& n) {
+  store::TxwFields f;
+  f.Left = Word(r, "left", f.Left);
+  f.Top = Word(r, "top", f.Top);
+  f.Right = Word(r, "right", f.Right);
+  f.Bottom = Word(r, "bottom", f.Bottom);
+  f.WindowKind = static_cast<uint8_t>(r.WordOrNumber("kind", kWindowKinds, 255).value_or(0));
+  f.Ink = Byte(r, "ink", f.Ink);
+  f.Paper = Byte(r, "paper", f.Paper);
+  if (const toml::node* font_byte = r.Take("font_byte")) {
+    if (r.Has("font") || r.Has("spacing")) {
+      r.Fail(*font_byte, "font_byte: give font and spacing, or font_byte, not both");
+    }
+    f.FontByte = static_cast<uint8_t>(IntOf(r.path(), *font_byte, "font_byte", 0, 255));
+  } else {
+    const int64_t font = r.Int("font", 0, 7).value_or(0);
+    const int64_t spacing = r.Int("spacing", 0, 7).value_or(0);
+    f.FontByte = static_cast<uint8_t>(font | (spacing << 3));
+  }
+  if (const toml::node* text = r.Take("text")) n.child = ReadChain(c, FileKind::TXT, *text, "text");
+  n.fields = f;
+}
+
+void ReadPictureWindow(Compilation& c, TableReader& r, RecordNode& n) {
+  store::PiwFields f;
+  f.Left = Word(r, "left", 0);
+  f.Top = Word(r, "top", 0);
+  f.Right = Word(r, "right", 0);
+  f.Bottom = Word(r, "bottom", 0);
+  f.Kind = static_cast<uint8_t>(r.WordOrNumber("kind", kWindowKinds, 255).value_or(0));
+  if (const toml::node* pictures = r.Take("pictures")) {
+    n.child = ReadChain(c, FileKind::PIC, *pictures, "pictures");
+  }
+  n.fields = f;
+}
+
+void ReadPictureEntry(TableReader& r, RecordNode& n) {
+  store::PicFields f;
+  f.Name = r.Text("picture", 8).value_or("");
+  f.X = ValueOrCounter<int16_t>(r, "x", 0, kWordMin, kWordMax, kPictureCounterBase, 255);
+  f.Y = ValueOrCounter<int16_t>(r, "y", 0, kWordMin, kWordMax, kPictureCounterBase, 255);
+  f.Mode = static_cast<uint8_t>(r.WordOrNumber("mode", kPictureModes, 255).value_or(0));
+  f.RepeatCount =
+      ValueOrCounter<int16_t>(r, "repeat", 0, kWordMin, kWordMax, kPictureCounterBase, 255);
+  f.StepX = Word(r, "step_x", 0);
+  f.StepY = Word(r, "step_y", 0);
+  f.Delay = Byte(r, "delay", 0);
+  f.SpareLink = Word(r, "spare", -1);
+  n.fields = f;
+}
+
+// Initial answers, packed as the player stores typed ones: each text, then zero bytes to the end
+// of its slot; the slots no answer fills, and the bytes after the last whole slot, are spaces.
+RecordRef AnswerRecords(Compilation& c, TableReader& r, const toml::node& answers,
+                        uint8_t item_width) {
+  const auto* list = answers.as_array();
+  if (list == nullptr) r.Fail(answers, "answers: expected a list of strings");
+  if (item_width == 0) r.Fail(answers, "answers: need an item_width of 1 or more");
+  const size_t per_record = store::kDatItemsBytes / item_width;
+  std::vector<std::string> texts;
+  for (const toml::node& answer : *list) {
+    texts.push_back(TextOf(r.path(), answer, "answers", item_width));
+  }
+  const size_t needed = (texts.size() + per_record - 1) / per_record;
+  size_t records = needed;
+  if (const toml::node* count = r.Take("data_records")) {
+    records = static_cast<size_t>(IntOf(r.path(), *count, "data_records", 0, kWordMax));
+    if (records < needed) {
+      r.Fail(*count, "data_records: the answers need " + std::to_string(needed) + " records");
+    }
+  }
+  RecordRef head;
+  std::vector<RecordNode>& nodes = c.Nodes(FileKind::DAT);
+  for (size_t i = 0; i < records; ++i) {
+    store::DatFields f;
+    for (size_t slot = 0; slot < per_record; ++slot) {
+      const size_t index = i * per_record + slot;
+      if (index >= texts.size()) break;
+      const size_t at = slot * item_width;
+      std::fill_n(f.Items.begin() + static_cast<std::ptrdiff_t>(at), item_width, uint8_t{0});
+      std::copy(texts[index].begin(), texts[index].end(),
+                f.Items.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    RecordNode node{.kind = FileKind::DAT, .fields = f, .where = answers.source()};
+    nodes.push_back(std::move(node));
+    const RecordRef here{.kind = RefKind::Node, .node = nodes.size() - 1};
+    if (i == 0) {
+      head = here;
+    } else {
+      nodes[nodes.size() - 2].link = here;
+    }
+  }
+  return head;
+}
+
+// Item numbers below 1 name a counter: 0 counter 0, -5 counter 5.
+int16_t ItemNumber(TableReader& r, std::string_view key) {
+  const std::string counter_key = std::string(key) + "_counter";
+  if (r.Has(key) && r.Has(counter_key)) {
+    r.Fail(*r.Take(counter_key),
+           counter_key + ": give " + std::string(key) + " or " + counter_key + ", not both");
+  }
+  if (std::optional<int64_t> counter = r.Int(counter_key, 0, -kWordMin)) {
+    return static_cast<int16_t>(-*counter);
+  }
+  return Word(r, key, 1);
+}
+
+void ReadInputField(Compilation& c, TableReader& r, RecordNode& n) {
+  store::InpFields f;
+  f.Label = r.Text("label", 8).value_or("");
+  f.Column = Byte(r, "column", f.Column);
+  f.Row = Byte(r, "row", f.Row);
+  f.ColumnStep = Byte(r, "column_step", f.ColumnStep);
+  f.ColumnHeight = Byte(r, "column_height", f.ColumnHeight);
+  f.RowGap = Byte(r, "row_gap", f.RowGap);
+  f.FirstItem = ItemNumber(r, "first_item");
+  f.LastItem = ItemNumber(r, "last_item");
+  f.ShowNumbers = r.Flag("show_numbers").value_or(0);
+  f.FieldMode = static_cast<uint8_t>(r.WordOrNumber("mode", kFieldModes, 255).value_or(0));
+  f.ItemWidth = Byte(r, "item_width", f.ItemWidth);
+  f.EditMode = Byte(r, "edit_mode", f.EditMode);
+  if (std::optional<KeyBytes> end =
+          ReadKeyBytes(r, "end_key", "end_code", "end_char", KeyUse::EndKey)) {
+    f.EndKeyCode = end->code;
+    f.EndKeyChar = end->character;
+  }
+  const toml::node* answers = r.Take("answers");
+  const toml::node* data = r.Take("data");
+  if (answers != nullptr && data != nullptr) r.Fail(*data, "data: give answers or data, not both");
+  if (answers != nullptr) n.child = AnswerRecords(c, r, *answers, f.ItemWidth);
+  if (data != nullptr) n.child = ReadChain(c, FileKind::DAT, *data, "data");
+  n.fields = f;
+}
+
+void ReadDataRecord(TableReader& r, RecordNode& n) {
+  store::DatFields f;
+  const std::string items = r.Text("items", store::kDatItemsBytes).value_or("");
+  std::copy(items.begin(), items.end(), f.Items.begin());
+  n.fields = f;
+}
+
+void ReadTextRecord(TableReader& r, RecordNode& n) {
+  store::TxtFields f;
+  f.Text = r.Text("text", kTextRecordChars).value_or("");
+  n.fields = f;
+}
+
+size_t AddTextRecord(Compilation& c, std::string text, const toml::source_region& where) {
+  std::vector<RecordNode>& nodes = c.Nodes(FileKind::TXT);
+  store::TxtFields f;
+  f.Text = std::move(text);
+  nodes.push_back(RecordNode{.kind = FileKind::TXT, .fields = f, .where = where});
+  return nodes.size() - 1;
+}
+
+bool IsUse(const toml::node& node) {
+  const auto* table = node.as_table();
+  return table != nullptr && table->contains("use");
+}
+
+RecordRef ReadUse(const Compilation& c, const toml::table& table) {
+  TableReader r(c.path, table, "a reference to a record");
+  const toml::node* use = r.Take("use");
+  r.Finish();
+  const auto* id = use->as_string();
+  if (id == nullptr || id->get().empty()) r.Fail(*use, "use: expected the id of a record");
+  return RecordRef{.kind = RefKind::Use, .use = id->get(), .where = use->source()};
+}
+
+}  // namespace
+
+std::string_view KindWord(FileKind kind) {
+  switch (kind) {
+    case FileKind::MOM:
+      return "frames";
+    case FileKind::CTR:
+      return "counters";
+    case FileKind::XIT:
+      return "exits";
+    case FileKind::INP:
+      return "inputs";
+    case FileKind::PIC:
+      return "pictures";
+    case FileKind::PIW:
+      return "picture_windows";
+    case FileKind::TXW:
+      return "text_windows";
+    case FileKind::XKY:
+      return "keys";
+    case FileKind::TXT:
+      return "texts";
+    case FileKind::DAT:
+      return "data";
+    case FileKind::None:
+      break;
+  }
+  return "";
+}
+
+void ApplyPatches(std::vector<uint8_t>& bytes, const std::vector<Patch>& patches,
+                  const std::string& path, const toml::source_region& where) {
+  for (const Patch& patch : patches) {
+    if (patch.offset + patch.bytes.size() > bytes.size()) {
+      FailAt(path, where,
+             "raw: the patch at " + std::to_string(patch.offset) + " passes the end (" +
+                 std::to_string(bytes.size()) + " bytes)");
+    }
+    std::copy(patch.bytes.begin(), patch.bytes.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(patch.offset));
+  }
+}
+
+std::vector<Patch> ReadPatches(const std::string& path, const toml::node& node) {
+  const auto* text = node.as_string();
+  std::optional<std::vector<Patch>> patches;
+  if (text != nullptr) patches = PatchesOfText(text->get());
+  if (!patches) FailAt(path, node.source(), "raw: expected patches such as \"9:4142 20:ff\"");
+  return *patches;
+}
+
+FrameRef ReadFrameRef(const Compilation& c, const toml::node& node, std::string_view key) {
+  FrameRef ref{.where = node.source()};
+  if (node.is_string()) {
+    ref.by_name = true;
+    ref.name = TextOf(c.path, node, key, store::kFrameNameMaxChars);
+  } else if (node.is_integer()) {
+    ref.number = IntOf(c.path, node, key, kWordMin, kWordMax);
+  } else {
+    FailAt(c.path, node.source(), std::string(key) + ": expected a frame name or number");
+  }
+  return ref;
+}
+
+size_t ReadRecord(Compilation& c, FileKind kind, const toml::table& table) {
+  TableReader r(c.path, table, std::string(RecordWhat(kind)));
+  RecordNode n{.kind = kind, .where = table.source()};
+  if (const toml::node* id = r.Take("id")) {
+    const auto* text = id->as_string();
+    if (text == nullptr || text->get().empty()) r.Fail(*id, "id: expected a name");
+    n.id = text->get();
+  }
+  if (const toml::node* record = r.Take("record")) {
+    n.pin = IntOf(c.path, *record, "record", 0, kWordMax);
+    n.pin_where = record->source();
+  }
+  if (const toml::node* next = r.Take("next")) {
+    n.link_given = true;
+    if (const auto* id = next->as_string()) {
+      n.link = RecordRef{.kind = RefKind::Use, .use = id->get(), .where = next->source()};
+    } else {
+      n.link = RecordRef{
+          .kind = RefKind::Number,
+          .number = static_cast<int16_t>(IntOf(c.path, *next, "next", kWordMin, kWordMax)),
+          .where = next->source()};
+    }
+  }
+  if (kind != FileKind::DAT) {  // every byte of a data record is a field
+    if (const toml::node* raw = r.Take("raw")) {
+      n.raw = ReadPatches(c.path, *raw);
+      n.raw_where = raw->source();
+    }
+  }
+  switch (kind) {
+    case FileKind::XKY:
+      ReadExitKey(c, r, n);
+      break;
+    case FileKind::CTR:
+      ReadCounterRecord(r, n);
+      break;
+    case FileKind::XIT:
+      ReadExit(c, r, n);
+      break;
+    case FileKind::TXW:
+      ReadTextWindow(c, r, n);
+      break;
+    case FileKind::PIW:
+      ReadPictureWindow(c, r, n);
+      break;
+    case FileKind::PIC:
+      ReadPictureEntry(r, n);
+      break;
+    case FileKind::INP:
+      ReadInputField(c, r, n);
+      break;
+    case FileKind::DAT:
+      ReadDataRecord(r, n);
+      break;
+    case FileKind::TXT:
+      ReadTextRecord(r, n);
+      break;
+    default:
+      r.FailHere("no such record kind");
+  }
+  r.Finish();
+  std::vector<RecordNode>& nodes = c.Nodes(kind);
+  nodes.push_back(std::move(n));
+  return nodes.size() - 1;
+}
+
+RecordRef ReadChain(Compilation& c, FileKind kind, const toml::node& node, std::string_view key) {
+  if (node.is_integer()) {
+    return RecordRef{.kind = RefKind::Number,
+                     .number = static_cast<int16_t>(IntOf(c.path, node, key, kWordMin, kWordMax)),
+                     .where = node.source()};
+  }
+  if (kind == FileKind::TXT && node.is_string()) {
+    // A whole text: as many records as it needs, each as full as it goes.
+    const std::string text = TextOf(c.path, node, key, SIZE_MAX);
+    RecordRef head;
+    size_t previous = 0;
+    for (size_t at = 0; at == 0 || at < text.size(); at += kTextRecordChars) {
+      const size_t index = AddTextRecord(c, text.substr(at, kTextRecordChars), node.source());
+      const RecordRef here{.kind = RefKind::Node, .node = index};
+      if (at == 0) {
+        head = here;
+      } else {
+        c.Nodes(kind)[previous].link = here;
+      }
+      previous = index;
+    }
+    return head;
+  }
+  if (const auto* table = node.as_table()) {
+    if (IsUse(*table)) return ReadUse(c, *table);
+    return RecordRef{.kind = RefKind::Node, .node = ReadRecord(c, kind, *table)};
+  }
+  const auto* list = node.as_array();
+  if (list == nullptr) {
+    FailAt(c.path, node.source(),
+           std::string(key) + ": expected a list of " + std::string(RecordWhat(kind)).substr(2) +
+               " tables");
+  }
+  RecordRef head;
+  std::optional<size_t> previous;
+  bool ended = false;
+  for (const toml::node& element : *list) {
+    if (ended) FailAt(c.path, element.source(), "nothing may follow { use = ... } in a list");
+    RecordRef here;
+    if (IsUse(element)) {
+      here = ReadUse(c, *element.as_table());
+      ended = true;
+    } else if (kind == FileKind::TXT && element.is_string()) {
+      here = RecordRef{.kind = RefKind::Node,
+                       .node = AddTextRecord(c, TextOf(c.path, element, key, kTextRecordChars),
+                                             element.source())};
+    } else if (const auto* table = element.as_table()) {
+      here = RecordRef{.kind = RefKind::Node, .node = ReadRecord(c, kind, *table)};
+    } else {
+      FailAt(c.path, element.source(),
+             std::string(key) + ": expected " + std::string(RecordWhat(kind)) + " table");
+    }
+    if (previous) {
+      RecordNode& before = c.Nodes(kind)[*previous];
+      if (before.link_given) {
+        FailAt(c.path, before.link.where, "next: only the last record of a list may have one");
+      }
+      before.link = here;
+    } else {
+      head = here;
+    }
+    previous = here.kind == RefKind::Node ? std::optional<size_t>(here.node) : std::nullopt;
+  }
+  return head;
+}
+
+}  // namespace lectern::tools::source

@@ -1,0 +1,312 @@
+// The decompiler plans the source first (which records each frame lists, which are shared, which
+// no frame reaches, which must keep a pinned number) and then writes it section by section.
+#include "tools/lesson_source/decompiler.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "store/record_writer.h"
+#include "tools/lesson_source/decompile_media.h"
+#include "tools/lesson_source/decompile_plan.h"
+#include "tools/lesson_source/key_forms.h"
+#include "tools/lesson_source/source_text.h"
+#include "tools/tool_error.h"
+
+namespace lectern::tools::source {
+namespace {
+
+using store::FileKind;
+
+// As the compiler reads them: owners before what they own.
+constexpr std::array<FileKind, 9> kLooseOrder = {FileKind::XKY, FileKind::CTR, FileKind::XIT,
+                                                 FileKind::INP, FileKind::PIW, FileKind::TXW,
+                                                 FileKind::PIC, FileKind::TXT, FileKind::DAT};
+
+// The frame's elements in MomFields order, with the key each has in a frame table.
+struct Element {
+  FileKind kind;
+  const char* key;
+  bool chain;  // a frame names one picture window, not a chain of them
+};
+constexpr std::array<Element, 6> kElements = {{{FileKind::XIT, "exits", true},
+                                               {FileKind::CTR, "counters", true},
+                                               {FileKind::TXW, "text_windows", true},
+                                               {FileKind::PIW, "picture_window", false},
+                                               {FileKind::INP, "inputs", true},
+                                               {FileKind::XKY, "keys", true}}};
+
+FileKind ChildKind(FileKind kind) {
+  switch (kind) {
+    case FileKind::TXW:
+      return FileKind::TXT;
+    case FileKind::PIW:
+      return FileKind::PIC;
+    case FileKind::INP:
+      return FileKind::DAT;
+    default:
+      return FileKind::None;
+  }
+}
+
+// The positions in `values` of a longest strictly increasing run (not necessarily contiguous).
+std::vector<size_t> LongestIncreasing(const std::vector<int16_t>& values) {
+  std::vector<size_t> tails;  // tails[k]: index of the smallest end of a run of length k + 1
+  std::vector<size_t> before(values.size(), SIZE_MAX);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const auto place = std::lower_bound(tails.begin(), tails.end(), values[i],
+                                        [&](size_t t, int16_t v) { return values[t] < v; });
+    if (place != tails.begin()) before[i] = *(place - 1);
+    if (place == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *place = i;
+    }
+  }
+  std::vector<size_t> run;
+  for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = before[i])
+    run.push_back(i);
+  std::reverse(run.begin(), run.end());
+  return run;
+}
+
+class Decompiler {
+ public:
+  Decompiler(const LessonFiles& lesson, const std::filesystem::path& source)
+      : lesson_(lesson), side_(source) {}
+
+  std::string Run() {
+    Load();
+    const KindPlan& frames = plan_.Of(FileKind::MOM);
+    for (size_t f = 0; f < frames.records.size(); ++f) {
+      const store::MomFields mom = store::ParseMomRecord(frames.records[f]);
+      plan_.frames_named[mom.Name] += 1;
+      const std::array<int16_t, 6> refs = {mom.XitIndex, mom.CtrIndex, mom.TxwIndex,
+                                           mom.PiwIndex, mom.InpIndex, mom.XkyIndex};
+      std::array<OwnerRef, 6> owned{};
+      for (size_t e = 0; e < kElements.size(); ++e) {
+        owned[e] = WalkOwner(kElements[e].kind, refs[e], kElements[e].chain);
+      }
+      plan_.frame_elements.push_back(owned);
+    }
+    for (const FileKind kind : kLooseOrder) {
+      KindPlan& k = plan_.Of(kind);
+      for (size_t n = 0; n < k.records.size(); ++n) {
+        if (k.visited[n]) continue;
+        Visit(kind, static_cast<int16_t>(n));
+        k.link_form[n] = LinkWord(kind, k.records[n]) == -1 ? LinkForm::End : LinkForm::Raw;
+        k.loose.push_back(static_cast<int16_t>(n));
+      }
+    }
+    for (const FileKind kind : kLooseOrder) {
+      KindPlan& k = plan_.Of(kind);
+      // Records listed in file order keep their numbers without help; the others are pinned.
+      k.pinned.assign(k.records.size(), true);
+      for (const size_t i : LongestIncreasing(k.order))
+        k.pinned[static_cast<size_t>(k.order[i])] = false;
+    }
+    return Write();
+  }
+
+ private:
+  void Load() {
+    for (const FileKind kind : store::kAllFileKinds) {
+      KindPlan& k = plan_.Of(kind);
+      const auto file = lesson_.files.find(RecordFileName(lesson_.program, kind));
+      if (file == lesson_.files.end()) continue;
+      k.file_present = true;
+      const size_t size = store::RecordSizeBytes(kind);
+      const std::vector<uint8_t>& bytes = file->second;
+      const size_t whole = bytes.size() / size * size;
+      for (size_t at = 0; at < whole; at += size) {
+        k.records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+      }
+      k.tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(whole), bytes.end());
+      const size_t count = k.records.size();
+      k.visited.assign(count, false);
+      k.needs_id.assign(count, false);
+      k.pinned.assign(count, false);
+      k.link_form.assign(count, LinkForm::End);
+      k.child.assign(count, OwnerRef{});
+    }
+  }
+
+  bool Exists(FileKind kind, int16_t record) const {
+    return record >= 0 && static_cast<size_t>(record) < plan_.Of(kind).records.size();
+  }
+
+  void Visit(FileKind kind, int16_t record) {
+    KindPlan& k = plan_.Of(kind);
+    const size_t i = static_cast<size_t>(record);
+    k.visited[i] = true;
+    k.order.push_back(record);
+    const FileKind child = ChildKind(kind);
+    if (child != FileKind::None) k.child[i] = WalkOwner(child, ChildWord(kind, k.records[i]), true);
+  }
+
+  OwnerRef WalkOwner(FileKind kind, int16_t ref, bool chain) {
+    if (ref == -1) return {};
+    if (!Exists(kind, ref)) return {OwnerForm::Raw, ref};
+    KindPlan& k = plan_.Of(kind);
+    const size_t i = static_cast<size_t>(ref);
+    if (k.visited[i]) {
+      k.needs_id[i] = true;
+      return {OwnerForm::Use, ref};
+    }
+    if (!chain) {
+      Visit(kind, ref);
+      k.link_form[i] = LinkWord(kind, k.records[i]) == -1 ? LinkForm::End : LinkForm::Raw;
+      return {OwnerForm::Inline, ref};
+    }
+    int16_t r = ref;
+    while (true) {
+      Visit(kind, r);
+      const size_t at = static_cast<size_t>(r);
+      const int16_t link = LinkWord(kind, k.records[at]);
+      if (link == -1) {
+        k.link_form[at] = LinkForm::End;
+      } else if (!Exists(kind, link)) {
+        k.link_form[at] = LinkForm::Raw;
+      } else if (k.visited[static_cast<size_t>(link)]) {
+        k.link_form[at] = LinkForm::Use;
+        k.needs_id[static_cast<size_t>(link)] = true;
+      } else {
+        k.link_form[at] = LinkForm::Continue;
+        r = link;
+        continue;
+      }
+      return {OwnerForm::Inline, ref};
+    }
+  }
+
+  std::string Write() {
+    std::string text = "# A lesson source; `lectern build` makes the lesson's files from it.\n\n";
+    text += SettingsSection(lesson_, plan_, side_);
+    text += PicturesSections(lesson_, side_);
+    text += FontsSections(lesson_, side_);
+    for (size_t f = 0; f < plan_.frame_elements.size(); ++f) text += FrameSection(f);
+    for (const FileKind kind : kLooseOrder) {
+      for (const int16_t n : plan_.Of(kind).loose) {
+        text += "\n[[loose." + std::string(LooseWord(kind)) + "]]\n" +
+                RecordPairs(plan_, kind, n, true, false).Lines();
+      }
+    }
+    text += FilesSection();
+    return text;
+  }
+
+  static std::string_view LooseWord(FileKind kind) {
+    switch (kind) {
+      case FileKind::CTR:
+        return "counters";
+      case FileKind::XIT:
+        return "exits";
+      case FileKind::INP:
+        return "inputs";
+      case FileKind::PIC:
+        return "pictures";
+      case FileKind::PIW:
+        return "picture_windows";
+      case FileKind::TXW:
+        return "text_windows";
+      case FileKind::XKY:
+        return "keys";
+      case FileKind::TXT:
+        return "texts";
+      default:
+        return "data";
+    }
+  }
+
+  std::string FrameSection(size_t f) {
+    const std::vector<uint8_t>& bytes = plan_.Of(FileKind::MOM).records[f];
+    store::MomFields mom = store::ParseMomRecord(bytes);
+    Pairs p;
+    if (!mom.Name.empty()) p.Add("name", QuotedString(Utf8OfCp437(mom.Name)));
+    if (mom.ClearScreen == 1) p.Add("clear", "true");
+    if (mom.ClearScreen > 1) p.Add("clear", std::to_string(mom.ClearScreen));
+    if (mom.ScreenMode != 0xFF) p.Add("mode", std::to_string(mom.ScreenMode));
+    if (mom.BackColor != 0xFF) p.Add("back", std::to_string(mom.BackColor));
+    mom.raw = {};
+    const std::string patch = PatchTextOf(store::BuildRecord(mom), bytes);
+    if (!patch.empty()) p.Add("raw", QuotedString(patch));
+    std::string tables;
+    for (size_t e = 0; e < kElements.size(); ++e) {
+      const OwnerRef ref = plan_.frame_elements[f][e];
+      const Element& element = kElements[e];
+      if (ref.form == OwnerForm::None) continue;
+      const bool sub_tables = element.kind == FileKind::TXW || element.kind == FileKind::INP ||
+                              element.kind == FileKind::PIW;
+      if (!sub_tables || ref.form != OwnerForm::Inline) {
+        p.Add(element.key, ChainValue(plan_, element.kind, ref, ""));
+        continue;
+      }
+      if (!element.chain) {
+        tables += "\n[frame." + std::string(element.key) + "]\n" +
+                  RecordPairs(plan_, element.kind, ref.value, false, false).Lines();
+        continue;
+      }
+      const std::vector<int16_t> records = ChainRecords(plan_, element.kind, ref.value);
+      for (const int16_t r : records) {
+        tables += "\n[[frame." + std::string(element.key) + "]]\n" +
+                  RecordPairs(plan_, element.kind, r, false, false).Lines();
+      }
+      const KindPlan& k = plan_.Of(element.kind);
+      const size_t last = static_cast<size_t>(records.back());
+      if (k.link_form[last] == LinkForm::Use) {
+        tables += "\n[[frame." + std::string(element.key) + "]]\nuse = " +
+                  QuotedString(plan_.IdOf(element.kind, LinkWord(element.kind, k.records[last]))) +
+                  "\n";
+      }
+    }
+    return "\n[[frame]]\n" + p.Lines() + tables;
+  }
+
+  std::string FilesSection() {
+    std::vector<std::string> keep_empty;
+    Pairs tails;
+    const auto note = [&](const std::string& word, const std::string& file,
+                          const std::vector<uint8_t>& tail) {
+      const auto found = lesson_.files.find(file);
+      if (found == lesson_.files.end()) return;
+      if (found->second.empty()) keep_empty.push_back(QuotedString(word));
+      if (!tail.empty()) tails.Add(word, side_.BytesValue(tail, word + ".tail"));
+    };
+    for (const FileKind kind : store::kAllFileKinds) {
+      note(std::string(store::Tag(kind)), RecordFileName(lesson_.program, kind),
+           plan_.Of(kind).tail);
+    }
+    note("FONTS", kFontsFile, FontsTail(lesson_));
+    note("ILB", LibraryFileName(lesson_.program), LibraryTail(lesson_));
+    if (keep_empty.empty() && tails.Empty()) return "";
+    std::string text = "\n[files]\n";
+    if (!keep_empty.empty()) {
+      text += "keep_empty = [";
+      for (size_t i = 0; i < keep_empty.size(); ++i) text += (i ? ", " : "") + keep_empty[i];
+      text += "]\n";
+    }
+    if (!tails.Empty()) text += "tail = " + tails.Inline() + "\n";
+    return text;
+  }
+
+  const LessonFiles& lesson_;
+  SideFiles side_;
+  Plan plan_;
+};
+
+}  // namespace
+
+std::string DecompileLessonText(const LessonFiles& lesson, const std::filesystem::path& source) {
+  return Decompiler(lesson, source).Run();
+}
+
+void DecompileLesson(const LessonFiles& lesson, const std::filesystem::path& source) {
+  const std::string text = DecompileLessonText(lesson, source);
+  std::ofstream out(source, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw ToolError(source.string() + ": cannot be written");
+}
+
+}  // namespace lectern::tools::source
