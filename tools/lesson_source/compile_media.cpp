@@ -138,8 +138,9 @@ std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table) {
   std::vector<uint8_t> bytes = store::BuildFontRecord(font);
   if (const toml::node* raw = r.Take("raw")) {
     ApplyPatches(bytes, ReadPatches(c.path, *raw), c.path, raw->source());
-    std::copy(bytes.begin(), bytes.end(), font.raw.begin());
-    bytes = store::BuildFontRecord(font);
+    // A patch may reach into the start words and columns (a font laid out in some other way
+    // than character order), so the patched bytes are the font from here on.
+    bytes = store::BuildFontRecord(store::ParseFontRecord(bytes));
   }
   r.Finish();
   return bytes;

@@ -21,8 +21,8 @@ inline constexpr const char* kCreditsFile = "CREDITS.IMG";
 inline constexpr const char* kBuiltInProgram = "AUTHOR";
 
 struct LessonFiles {
-  std::string program;  // code page 437 bytes, as in the DEFAULTS file
-  std::map<std::string, std::vector<uint8_t>> files;
+  std::string program{};  // code page 437 bytes, as in the DEFAULTS file
+  std::map<std::string, std::vector<uint8_t>> files{};
   friend bool operator==(const LessonFiles&, const LessonFiles&) = default;
 };
 

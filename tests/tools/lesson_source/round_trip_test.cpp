@@ -1,0 +1,189 @@
+// Decompile then build gives back every lesson byte for byte, and decompiling the result gives
+// the same source again: for random lessons, for lessons the test kit builds, and for damaged
+// ones.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "lesson_builder.h"
+#include "source_fixtures.h"
+#include "tools/tool_error.h"
+
+namespace lectern::tools::source {
+namespace {
+
+using lectern::testing::LessonBuilder;
+using store::FileKind;
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Returns the first decompiled source.
+std::string ExpectRoundTrip(const LessonFiles& lesson, const std::string& what) {
+  testing::TempFolder folder;
+  testing::RoundTrip trip;
+  try {
+    trip = testing::DecompileAndRebuild(lesson, folder.path());
+  } catch (const ToolError& e) {
+    ADD_FAILURE() << what << ": " << e.what() << "\n" << Slurp(folder.path() / "lesson.toml");
+    return "";
+  }
+  EXPECT_EQ(testing::Difference(lesson, trip.rebuilt), "") << what << "\n" << trip.source;
+  EXPECT_EQ(trip.source, trip.again) << what;
+  return trip.source;
+}
+
+TEST(LessonSourceRoundTrip, RandomLessonsComeBackByteForByte) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    ExpectRoundTrip(testing::RandomLesson(seed), "seed " + std::to_string(seed));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// Odd lessons as one might find them, each made with the test kit's builder and read from its
+// folder as `lectern decompile` reads one.
+struct OddLesson {
+  const char* name;
+  std::function<void(LessonBuilder&)> make;
+  const char* in_source;  // a piece of the decompiled source that shows the oddity is kept
+};
+
+store::XkyFields Key(uint8_t code, uint8_t character, int16_t target, int16_t next) {
+  return {.Code = code, .Char = character, .NextKey = next, .TargetFrame = target};
+}
+
+const OddLesson kOddLessons[] = {
+    {"two frames share a chain, a third joins it halfway",
+     [](LessonBuilder& l) {
+       const int16_t keys = l.ExitKeys({Key(0x3B, 0, 1, 0), Key(0, 'Y', 0, 0)});
+       l.AddFrame({.Name = "ONE", .XkyIndex = keys});
+       l.AddFrame({.Name = "TWO", .XkyIndex = keys});
+       l.Add(Key(27, 27, -1, static_cast<int16_t>(keys + 1)));
+       l.AddFrame({.Name = "THREE", .XkyIndex = 2});
+     },
+     "{ use = \"xky_1\" }"},
+    {"a loop of exit keys",
+     [](LessonBuilder& l) {
+       l.Add(Key(0, 'A', 0, 1));
+       l.Add(Key(0, 'B', 0, 0));
+       l.AddFrame({.Name = "LOOP", .XkyIndex = 0});
+     },
+     "{ use = \"xky_0\" }"},
+    {"free and unreachable records",
+     [](LessonBuilder& l) {
+       l.AddFrame({.Name = "ONLY"});
+       l.Add(Key(0, 'A', 0, -2));
+       l.Texts({"nobody shows this"});
+     },
+     "next = -2"},
+    {"records listed out of file order",
+     [](LessonBuilder& l) {
+       l.Add(Key(0, 'C', 0, -1));
+       l.Add(Key(0, 'B', 0, 0));
+       l.Add(Key(0, 'A', 0, 1));
+       l.AddFrame({.Name = "BACKWARDS", .XkyIndex = 2});
+     },
+     "record = 2"},
+    {"leftovers after a frame name",
+     [](LessonBuilder& l) {
+       store::MomFields frame{.Name = "A"};
+       frame.raw = {1, 'A', 'B', 'C', 'D'};
+       l.AddFrame(frame);
+     },
+     "raw = \"2:424344\""},
+    {"a record file that ends inside a record",
+     [](LessonBuilder& l) {
+       l.AddFrame({.Name = "A"});
+       l.AddRaw(FileKind::MOM, std::vector<uint8_t>(10, 0xAB));
+     },
+     "tail = { MOM = \"abababababababababab\" }"},
+    {"a DEFAULTS file of 20 bytes",
+     [](LessonBuilder& l) { l.File("DEFAULTS", std::vector<uint8_t>(20, 7)); }, "short_file = "},
+    {"a DEFAULTS file of 40 bytes",
+     [](LessonBuilder& l) {
+       l.AddFrame({.Name = "A"});
+       std::vector<uint8_t> bytes = store::BuildDefaults({.ProgramName = "LESSON"});
+       bytes.insert(bytes.end(), {1, 2, 3});
+       l.File("DEFAULTS", bytes);
+     },
+     "tail = \"010203\""},
+    {"no DEFAULTS file",
+     [](LessonBuilder& l) {
+       l.WithoutDefaults();
+       l.AddFrame({.Name = "A"});
+     },
+     "write_file = false"},
+    {"five fonts",
+     [](LessonBuilder& l) {
+       for (int i = 0; i < 5; ++i)
+         l.Font(store::FontWithGlyphs("F" + std::to_string(i), 8, {{'A', {0x7E, 0x09, 0x7E}}}));
+     },
+     "[font.glyphs]"},
+    {"a library cut inside its second entry",
+     [](LessonBuilder& l) {
+       std::vector<uint8_t> library = store::BuildLibrary(
+           std::vector<store::IlbEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
+                                              {.Name = "TWO", .Packed = {1, 2, 3, 4, 5, 6}}});
+       library.resize(library.size() - 3);
+       l.File("LESSON.ILB", library);
+     },
+     "ILB = "},
+    {"a text shared by two windows, and a text window that owns nothing",
+     [](LessonBuilder& l) {
+       const int16_t text = l.Texts({"shared\nlines"});
+       const int16_t windows =
+           l.TextWindows({{.FirstText = text}, {.FirstText = text}, {.FirstText = 7}});
+       l.AddFrame({.Name = "A", .TxwIndex = windows});
+     },
+     "text = 7"},
+    {"initial answers and a data record that no answer form fits",
+     [](LessonBuilder& l) {
+       const int16_t data = l.DataItems(10, {"yes", "no", "maybe"});
+       store::DatFields odd;
+       odd.Items[3] = 0;
+       odd.Items[4] = 'x';
+       const int16_t odd_data = l.Add(odd);
+       l.AddFrame({.Name = "A",
+                   .InpIndex = l.InputFields(
+                       {{.FirstData = data}, {.ItemWidth = 5, .FirstData = odd_data}})});
+     },
+     "answers = [\"yes\", \"no\", \"maybe\"]"},
+    {"empty files beside the records",
+     [](LessonBuilder& l) {
+       l.AddFrame({.Name = "A"});
+       l.File("FONTS", {});
+     },
+     "keep_empty = ["},
+};
+
+TEST(LessonSourceRoundTrip, OddLessonsComeBackByteForByte) {
+  for (const OddLesson& odd : kOddLessons) {
+    LessonBuilder lesson;
+    odd.make(lesson);
+    lesson.Write();
+    std::vector<std::string> left_out;
+    const LessonFiles files = ReadLessonFolder(lesson.directory(), left_out);
+    EXPECT_TRUE(left_out.empty()) << odd.name;
+    const std::string source = ExpectRoundTrip(files, odd.name);
+    EXPECT_NE(source.find(odd.in_source), std::string::npos) << odd.name << "\n" << source;
+  }
+}
+
+TEST(LessonSourceRoundTrip, AFolderWrittenAndReadAgainHoldsTheSameFiles) {
+  const LessonFiles lesson = testing::RandomLesson(7);
+  testing::TempFolder folder;
+  // Stale files of the same lesson from an earlier build go; other files stay.
+  testing::WriteSource(folder.path(), "rand.ctr", "old");
+  testing::WriteSource(folder.path(), "NOTES.TXT", "mine");
+  WriteLessonFolder(folder.path(), lesson);
+  std::vector<std::string> left_out;
+  const LessonFiles again = ReadLessonFolder(folder.path(), left_out);
+  EXPECT_EQ(testing::Difference(lesson, again), "");
+  EXPECT_EQ(left_out, std::vector<std::string>{"NOTES.TXT"});
+}
+
+}  // namespace
+}  // namespace lectern::tools::source
