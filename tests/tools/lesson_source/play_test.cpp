@@ -1,0 +1,59 @@
+// A built lesson plays as its source reads: frames found by name, keys by key name, global keys.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "source_fixtures.h"
+#include "test_host.h"
+#include "tools/lesson_source/compiler.h"
+
+namespace lectern::tools::source {
+namespace {
+
+constexpr const char* kWalk = R"(
+[settings]
+program = "WALK"
+start = "FIRST"
+start_mode = 6
+show_frame_name = true
+frame_name_column = 1
+global_keys = [ { key = "Ctrl+Q", goto = -1 } ]
+
+[[frame]]
+name = "SECOND"
+clear = true
+keys = [ { key = "y", goto = -1 } ]
+
+[[frame]]
+name = "FIRST"
+clear = true
+keys = [ { key = "F1", goto = "SECOND" }, { key = "AnyKey", goto = "FIRST" } ]
+)";
+
+std::string FirstLine(const std::filesystem::path& dump) {
+  std::ifstream in(dump);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+TEST(LessonSourcePlay, ABuiltLessonRunsAsWritten) {
+  testing::TempFolder folder;
+  const auto lesson = folder.path() / "lesson";
+  WriteLessonFolder(lesson,
+                    CompileLessonSource(testing::WriteSource(folder.path(), "walk.toml", kWalk)));
+  const auto first = folder.path() / "first.txt";
+  const auto second = folder.path() / "second.txt";
+  // Another key stays on FIRST; F1 goes to SECOND; y (as typed, lower case) ends the lesson.
+  lectern::testing::TestHost walk(
+      lesson, "dump:" + first.string() + " \"x\" F1 dump:" + second.string() + " \"y\"");
+  EXPECT_EQ(walk.Run(), 0) << walk.fatal().value_or("");
+  EXPECT_EQ(FirstLine(first), "FIRST");
+  EXPECT_EQ(FirstLine(second), "SECOND");
+  // The global key ends the lesson from any frame.
+  lectern::testing::TestHost quit(lesson, "Ctrl+Q");
+  EXPECT_EQ(quit.Run(), 0) << quit.fatal().value_or("");
+}
+
+}  // namespace
+}  // namespace lectern::tools::source
