@@ -3,9 +3,11 @@
 // fonts in their readable forms.
 #include <gtest/gtest.h>
 
+#include "../fonts/font_fixtures.h"
 #include "lesson_builder.h"
 #include "source_fixtures.h"
 #include "store/record_writer.h"
+#include "tools/fonts/font_convert.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/pictures/picture_convert.h"
 
@@ -227,6 +229,26 @@ height = 9
 )");
   const store::FontFields expected =
       store::FontWithGlyphs("TINY", 9, {{'A', {0b110, 0b101, 0b110}}, {' ', {0, 0}}});
+  EXPECT_EQ(built.files.at("FONTS"), store::BuildFontRecord(expected));
+}
+
+TEST(LessonSourceFormat, AFontFromABdfFileBesideTheSourceIsImportedWithItsOptions) {
+  testing::TempFolder folder;
+  const std::string bdf =
+      lectern::testing::MakeBdf({{.encoding = 'A', .rows = {".#.", "#.#", "###", "#.#"}},
+                                 {.encoding = ' ', .rows = {"..."}}});
+  testing::WriteSource(folder.path(), "fonts/tiny.bdf", bdf);
+  const LessonFiles built =
+      CompileLessonSource(testing::WriteSource(folder.path(), "lesson.toml", R"(
+[settings]
+program = "P"
+[[font]]
+name = "TINY"
+bdf = "fonts/tiny.bdf"
+line_height = 10
+)"));
+  const store::FontFields expected = ImportBdfFont(folder.path() / "fonts" / "tiny.bdf",
+                                                   {.font_name = "TINY", .line_height_px = 10});
   EXPECT_EQ(built.files.at("FONTS"), store::BuildFontRecord(expected));
 }
 
