@@ -1,10 +1,12 @@
 #include "frontends/window/window_host.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <span>
 
 #include "frontends/window/notice_page.h"
 #include "frontends/window/screenshot_path.h"
@@ -45,21 +47,37 @@ bool AnyBlinkingCell(const Machine& pc) {
 }
 
 // Everything the renderer reads, so that an unchanged screen is neither rendered nor presented.
-void ScreenSignature(const Machine& pc, platform::BlinkPhase phase, std::vector<uint8_t>& out) {
-  out.clear();
+// Kept as the bytes themselves: comparing them costs less than a single picture.
+struct ScreenParts {
+  std::array<uint8_t, 4> header;
+  std::span<const uint8_t> memory;
+};
+
+ScreenParts PartsOf(const Machine& pc, platform::BlinkPhase phase) {
   const bool graphics = ShowsGraphics(pc);
-  out.push_back(graphics ? 1 : 0);
-  out.push_back(phase == platform::BlinkPhase::Hidden ? 1 : 0);
+  ScreenParts parts{};
+  parts.header = {static_cast<uint8_t>(graphics ? 1 : 0),
+                  static_cast<uint8_t>(phase == platform::BlinkPhase::Hidden ? 1 : 0),
+                  static_cast<uint8_t>(graphics ? pc.graphics.GetGraphMode() : 0),
+                  static_cast<uint8_t>(graphics ? pc.graphics.GetBkColor() : 0)};
   if (graphics) {
-    out.push_back(static_cast<uint8_t>(pc.graphics.GetGraphMode()));
-    out.push_back(static_cast<uint8_t>(pc.graphics.GetBkColor()));
-    const auto frame = pc.graphics.frame();
-    out.insert(out.end(), frame.begin(), frame.end());
+    parts.memory = pc.graphics.frame();
   } else {
-    const auto& memory = pc.console.video_memory;
-    out.insert(out.end(), memory.begin(),
-               memory.begin() + platform::kTextColumns * platform::kTextRows * 2);
+    parts.memory = std::span<const uint8_t>(pc.console.video_memory)
+                       .first(platform::kTextColumns * platform::kTextRows * 2);
   }
+  return parts;
+}
+
+bool SameScreen(const std::vector<uint8_t>& shown, const ScreenParts& parts) {
+  return shown.size() == parts.header.size() + parts.memory.size() &&
+         std::equal(parts.header.begin(), parts.header.end(), shown.begin()) &&
+         std::equal(parts.memory.begin(), parts.memory.end(), shown.begin() + parts.header.size());
+}
+
+void KeepScreen(std::vector<uint8_t>& shown, const ScreenParts& parts) {
+  shown.assign(parts.header.begin(), parts.header.end());
+  shown.insert(shown.end(), parts.memory.begin(), parts.memory.end());
 }
 
 }  // namespace
@@ -203,20 +221,20 @@ std::optional<uint64_t> WindowHost::Present(const Machine& pc, uint64_t now_ms) 
                                          : platform::BlinkPhase::Visible;
   if (blinking) wake = (now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs;
 
-  std::vector<uint8_t> signature;
-  if (help_shown_) {
-    signature = {0xFF};
-  } else {
-    ScreenSignature(pc, phase, signature);
-  }
-  if (!redraw_wanted_ && signature == shown_screen_) return wake;
+  const ScreenParts parts = PartsOf(pc, phase);
+  // While the key list is up, the lesson's screen is not looked at; it is drawn again after.
+  if (!redraw_wanted_ && (help_shown_ || SameScreen(shown_screen_, parts))) return wake;
   if (last_present_ms_ && now_ms < *last_present_ms_ + refresh_ms_) {
     // Changed, but presented less than a refresh ago: come back when the refresh has passed.
     const uint64_t due_ms = *last_present_ms_ + refresh_ms_;
     return wake ? std::min(*wake, due_ms) : due_ms;
   }
   view_->Show(help_shown_ ? RenderNotice(HostKeyHelpLines()) : platform::RenderScreen(pc, phase));
-  shown_screen_ = std::move(signature);
+  if (help_shown_) {
+    shown_screen_.clear();
+  } else {
+    KeepScreen(shown_screen_, parts);
+  }
   last_present_ms_ = now_ms;
   redraw_wanted_ = false;
   return wake;
