@@ -239,18 +239,25 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& path) {
     glyph.advance_px = font_advance_px.value_or(bounds->width_px);
     Box box = *bounds;
     bool in_bitmap = false;
+    int rows_read = 0;
     while (true) {
       if (!reader.Next(line)) {
         reader.Fail(reader.current_line(), "the file ends inside " + glyph.name + " (from line " +
                                                std::to_string(glyph.line) + ")");
       }
       if (line.keyword == "ENDCHAR") break;
+      if (line.keyword == "STARTCHAR" || line.keyword == "ENDFONT") {
+        reader.Fail(line.number, std::string(line.keyword) + " inside " + glyph.name +
+                                     " (from line " + std::to_string(glyph.line) +
+                                     "), which has no ENDCHAR");
+      }
       if (in_bitmap) {
-        if (static_cast<int>(glyph.rows.size()) >= box.height_px * ((box.width_px + 7) / 8)) {
+        if (rows_read == glyph.height_px) {
           reader.Fail(line.number, glyph.name + " has more bitmap rows than the " +
-                                       std::to_string(box.height_px) + " of its BBX");
+                                       std::to_string(glyph.height_px) + " of its BBX");
         }
         ReadBitmapRow(reader, line, glyph);
+        ++rows_read;
       } else if (line.keyword == "ENCODING") {
         glyph.encoding = reader.Number(line, 0);
         if (glyph.encoding < 0) glyph.encoding = -1;
@@ -264,20 +271,11 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& path) {
         glyph.height_px = box.height_px;
         glyph.x_offset_px = box.x_offset_px;
         glyph.y_offset_px = box.y_offset_px;
-      } else if (line.keyword == "STARTCHAR" || line.keyword == "ENDFONT") {
-        reader.Fail(line.number, std::string(line.keyword) + " inside " + glyph.name +
-                                     " (from line " + std::to_string(glyph.line) +
-                                     "), which has no ENDCHAR");
       }
     }
-    const size_t rows_expected =
-        static_cast<size_t>(glyph.height_px) * static_cast<size_t>((glyph.width_px + 7) / 8);
-    if (glyph.rows.size() != rows_expected) {
-      const int rows_read = glyph.width_px == 0
-                                ? 0
-                                : static_cast<int>(glyph.rows.size()) / ((glyph.width_px + 7) / 8);
-      reader.Fail(line.number, glyph.name + " has " + std::to_string(rows_read) +
-                                   " bitmap rows, its BBX says " + std::to_string(glyph.height_px));
+    if (rows_read != glyph.height_px) {
+      reader.Fail(line.number, glyph.name + " has " + std::to_string(rows_read) + " of the " +
+                                   std::to_string(glyph.height_px) + " bitmap rows of its BBX");
     }
     font.glyphs.push_back(std::move(glyph));
     if (!reader.Next(line)) reader.Fail(reader.current_line(), "the file ends before ENDFONT");

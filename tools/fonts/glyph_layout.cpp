@@ -1,6 +1,7 @@
 #include "tools/fonts/glyph_layout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -213,24 +214,21 @@ store::FontFields LayOutFont(const CellFont& font, const FontImportOptions& opti
   size_t columns_used = 0;
   int rows_used = 1;
   for (const uint8_t code : KeepOrder()) {
+    const std::optional<CellGlyph>& glyph = font.glyphs[code];
+    if (!glyph && code != ' ') continue;  // a font without a space still gets one
+    const std::optional<Ink> ink = glyph ? InkOf(*glyph) : std::nullopt;
     std::vector<uint8_t> columns;
-    if (code == 32 || font.glyphs[code]) {
-      const std::optional<CellGlyph>& glyph = font.glyphs[code];
-      const std::optional<Ink> ink = glyph ? InkOf(*glyph) : std::nullopt;
-      if (!ink) {
-        // Both spaces take the space's width. Any other blank glyph is a hole in the source font
-        // (console fonts fill unused places with blanks), not worth columns of nothing.
-        if (!IsSpace(code)) continue;
-        columns.assign(static_cast<size_t>(space_width_px), 0);
-      } else if (KeepsFullWidth(code)) {
-        columns = Columns(*glyph, std::min(0, ink->left_px),
-                          std::max(glyph->advance_px - 1, ink->right_px), row_offset);
-      } else {
-        columns = Columns(*glyph, ink->left_px, ink->right_px, row_offset);
-      }
-      if (ink) rows_used = std::max(rows_used, ink->bottom_row - row_offset + 1);
+    if (!ink) {
+      // Both spaces take the space's width. Any other blank glyph is a hole in the source font
+      // (console fonts fill unused places with blanks), not worth columns of nothing.
+      if (!IsSpace(code)) continue;
+      columns.assign(static_cast<size_t>(space_width_px), 0);
     } else {
-      continue;
+      const int first_px = KeepsFullWidth(code) ? std::min(0, ink->left_px) : ink->left_px;
+      const int last_px =
+          KeepsFullWidth(code) ? std::max(glyph->advance_px - 1, ink->right_px) : ink->right_px;
+      columns = Columns(*glyph, first_px, last_px, row_offset);
+      rows_used = std::max(rows_used, ink->bottom_row - row_offset + 1);
     }
     if (!left_out.empty() || columns_used + columns.size() > store::kGlyphBitmapBytes) {
       left_out.push_back(code);

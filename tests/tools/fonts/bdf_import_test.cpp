@@ -242,7 +242,7 @@ TEST_F(BdfImport, FaultsInTheFileNameTheirLine) {
       {head + "STARTCHAR A\nENCODING 65\nBBX 12 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n",
        ":8: bitmap row 'FF' of character A needs 4 hexadecimal digits"},
       {head + "STARTCHAR A\nENCODING 65\nBBX 8 2 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n",
-       ":9: character A has 1 bitmap rows, its BBX says 2"},
+       ":9: character A has 1 of the 2 bitmap rows of its BBX"},
       {head + "STARTCHAR A\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\n80\nENDCHAR\nENDFONT\n",
        ":9: character A has more bitmap rows than the 1 of its BBX"},
       {head + "STARTCHAR A\nENCODING 65\nBBX 8 1 0 0\nSTARTCHAR B\n",
@@ -251,6 +251,8 @@ TEST_F(BdfImport, FaultsInTheFileNameTheirLine) {
       {head + "STARTCHAR A\nENCODING 65\nBBX -1 1 0 0\n",
        ":6: a bounding box of -1 x 1 pixels cannot be read"},
       {head + "STARTCHAR A\nENCODING 65\nENDCHAR\n", ":6: the file ends before ENDFONT"},
+      {head + "STARTCHAR A\nENCODING 65\nBBX 8 2 0 0\nBITMAP\nFF\nSTARTCHAR B\n",
+       ":9: STARTCHAR inside character A (from line 4), which has no ENDCHAR"},
   };
   for (const Case& c : cases) {
     const std::string error = ErrorOf(c.text);
