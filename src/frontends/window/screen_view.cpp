@@ -35,6 +35,14 @@ std::unique_ptr<ScreenView> ScreenView::Open(const ViewOptions& options, std::st
     error = SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL falls back to drivers that draw into memory nobody sees; a window
+  // there would wait for keys that can never come, so they count as no display.
+  if (const std::string_view driver = SDL_GetCurrentVideoDriver();
+      driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display can be opened";
+    return nullptr;
+  }
   std::unique_ptr<ScreenView> view(new ScreenView);
   view->aspect_ = options.aspect;
   int scale = options.scale;
@@ -75,6 +83,9 @@ std::unique_ptr<ScreenView> ScreenView::Open(const ViewOptions& options, std::st
 }
 
 ScreenView::~ScreenView() {
+  for (Composed& composed : composed_) {
+    if (composed.texture != nullptr) SDL_DestroyTexture(composed.texture);
+  }
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -82,8 +93,9 @@ ScreenView::~ScreenView() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void ScreenView::Show(const platform::RgbImage& image) {
+void ScreenView::Show(const platform::RgbImage& image, std::span<const uint8_t> key) {
   image_ = image;
+  key_.assign(key.begin(), key.end());
   if (UploadPicture()) Draw();
 }
 
@@ -117,12 +129,56 @@ void ScreenView::Draw() {
   const Placement placement = CurrentPlacement();
   const SDL_Rect destination{placement.destination.x_px, placement.destination.y_px,
                              placement.destination.width_px, placement.destination.height_px};
+  ++draws_;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  if (!targets_work_) {
+    Compose(placement, destination);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  Composed* slot = nullptr;
+  for (Composed& composed : composed_) {
+    if (composed.texture != nullptr && composed.key == key_ &&
+        composed.destination == placement.destination) {
+      slot = &composed;
+      break;
+    }
+  }
+  if (slot == nullptr) {
+    // Compose into the slot used longest ago.
+    slot = &composed_[0];
+    for (Composed& composed : composed_) {
+      if (composed.last_used < slot->last_used) slot = &composed;
+    }
+    if (slot->texture == nullptr || slot->destination.width_px != destination.w ||
+        slot->destination.height_px != destination.h) {
+      if (slot->texture != nullptr) SDL_DestroyTexture(slot->texture);
+      slot->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                        destination.w, destination.h);
+    }
+    if (slot->texture == nullptr) {
+      targets_work_ = false;
+      Draw();
+      return;
+    }
+    slot->key = key_;
+    slot->destination = placement.destination;
+    SDL_SetRenderTarget(renderer_, slot->texture);
+    const SDL_Rect whole{0, 0, destination.w, destination.h};
+    Compose(placement, whole);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  slot->last_used = draws_;
+  SDL_RenderCopy(renderer_, slot->texture, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+void ScreenView::Compose(const Placement& placement, const SDL_Rect& destination) {
+  SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
   if (!placement.Filtered(picture_size_) || !targets_work_) {
     SDL_RenderCopy(renderer_, picture_, nullptr, &destination);
-    SDL_RenderPresent(renderer_);
     return;
   }
   const PixelSize enlarged = placement.Enlarged(picture_size_);
@@ -132,17 +188,15 @@ void ScreenView::Draw() {
                                   enlarged.width_px, enlarged.height_px);
     enlarged_size_ = enlarged;
     if (enlarged_ == nullptr) {
-      targets_work_ = false;
-      Draw();
+      SDL_RenderCopy(renderer_, picture_, nullptr, &destination);
       return;
     }
     SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
   }
   SDL_SetRenderTarget(renderer_, enlarged_);
   SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, target);
   SDL_RenderCopy(renderer_, enlarged_, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
 }
 
 void ScreenView::ToggleFullscreen() {
