@@ -99,6 +99,13 @@ void ScreenView::Show(const platform::RgbImage& image, std::span<const uint8_t> 
   if (UploadPicture()) Draw();
 }
 
+void ScreenView::ForgetComposed() {
+  for (Composed& composed : composed_) composed.key.clear();
+  // An empty key could still match a page shown without one; a destination that no placement
+  // has keeps it from matching anything.
+  for (Composed& composed : composed_) composed.destination = PixelRect{-1, -1, 0, 0};
+}
+
 void ScreenView::Redraw() {
   if (picture_ != nullptr) Draw();
 }

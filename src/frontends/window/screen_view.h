@@ -4,8 +4,12 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "frontends/window/window_geometry.h"
 #include "platform/render.h"
@@ -28,10 +32,15 @@ class ScreenView {
   ScreenView& operator=(const ScreenView&) = delete;
   ~ScreenView();
 
-  // Shows the picture and keeps it for redrawing.
-  void Show(const platform::RgbImage& image);
+  // Shows the picture and keeps it for redrawing. `key` stands for the picture (the bytes it was
+  // rendered from): a picture shown under the same key at the same window size shortly before is
+  // shown again as it was composed, without being scaled again. That is what makes a blinking
+  // screen, which goes back and forth between two pictures, cheap to show.
+  void Show(const platform::RgbImage& image, std::span<const uint8_t> key);
   // Draws the last picture again: after a resize, an expose or a change to fullscreen.
   void Redraw();
+  // Composes every picture anew: the renderer lost what was drawn into textures.
+  void ForgetComposed();
   void ToggleFullscreen();
   void SetTitle(const std::string& title);
   // The display's refresh interval, for presenting at most once per refresh.
@@ -44,6 +53,17 @@ class ScreenView {
   ScreenView() = default;
   bool UploadPicture();
   void Draw();
+  // Draws the picture, scaled, into the window's current target.
+  void Compose(const Placement& placement, const SDL_Rect& destination);
+
+  // A picture composed at its final size, for showing it again.
+  struct Composed {
+    std::vector<uint8_t> key;
+    SDL_Texture* texture = nullptr;
+    PixelRect destination;
+    uint64_t last_used = 0;
+  };
+  static constexpr size_t kComposedKept = 2;
 
   Aspect aspect_ = Aspect::FourThree;
   SDL_Window* window_ = nullptr;
@@ -55,7 +75,10 @@ class ScreenView {
   SDL_Texture* enlarged_ = nullptr;
   PixelSize enlarged_size_;
   platform::RgbImage image_;
+  std::vector<uint8_t> key_;
   bool targets_work_ = true;
+  std::array<Composed, kComposedKept> composed_{};
+  uint64_t draws_ = 0;
 };
 
 }  // namespace lectern::frontends::window

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iostream>
 #include <span>
+#include <thread>
 
 #include "frontends/window/notice_page.h"
 #include "frontends/window/screenshot_path.h"
@@ -28,6 +29,8 @@ namespace fs = std::filesystem;
 constexpr uint64_t kBlinkHalfPeriodMs = 16 * 1000 / 60;
 // A player that falls this far behind real time (a long computation) is not hurried to catch up.
 constexpr uint64_t kMostLagMs = 50;
+// The key under which the host-key list is composed; no screen's bytes are this short.
+constexpr std::array<uint8_t, 1> kHelpKey = {0xFF};
 // How long a note stays in the title bar.
 constexpr uint64_t kTitleNoteMs = 4000;
 // The longest sleep without a reason to wake; only a guard against a lost wake-up.
@@ -102,6 +105,11 @@ uint64_t WindowHost::NowMs() {
   return SDL_GetTicks64();
 }
 
+uint64_t WindowHost::NowUs() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
 void WindowHost::BeginLesson(const std::string& title) {
   title_ = title;
   if (!title_note_until_ms_) view_->SetTitle(title_);
@@ -166,20 +174,29 @@ void WindowHost::Pace(Machine& pc) {
   paced_clock_ms_ = pc.clock_ms;
   const uint64_t now_ms = NowMs();
   if (paced_real_ms_ + kMostLagMs < now_ms) paced_real_ms_ = now_ms;
-  if (paced_real_ms_ > now_ms) WaitUntil(&pc, paced_real_ms_, false);
+  // A plain sleep, and the events looked at once after it: these waits are a few milliseconds,
+  // well within a refresh, and waking once per step costs the least.
+  if (paced_real_ms_ > now_ms) SDL_Delay(static_cast<Uint32>(paced_real_ms_ - now_ms));
+  DrainEvents();
+}
+
+void WindowHost::DrainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
 void WindowHost::PassStarted(Machine& pc) {
   pc_ = &pc;
   if (options_.pass_rate > 0) {
     const uint64_t period_us = std::max<uint64_t>(1, 1000000 / options_.pass_rate);
-    const uint64_t now_us = NowMs() * 1000;
+    const uint64_t now_us = NowUs();
     if (next_pass_us_ + kMostLagMs * 1000 < now_us) next_pass_us_ = now_us;
-    if (next_pass_us_ > now_us) WaitUntil(&pc, (next_pass_us_ + 999) / 1000, false);
+    if (next_pass_us_ > now_us) {
+      std::this_thread::sleep_for(std::chrono::microseconds(next_pass_us_ - now_us));
+    }
     next_pass_us_ += period_us;
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  DrainEvents();
   Present(pc, NowMs());
   ThrowIfQuit();
 }
@@ -229,11 +246,12 @@ std::optional<uint64_t> WindowHost::Present(const Machine& pc, uint64_t now_ms) 
     const uint64_t due_ms = *last_present_ms_ + refresh_ms_;
     return wake ? std::min(*wake, due_ms) : due_ms;
   }
-  view_->Show(help_shown_ ? RenderNotice(HostKeyHelpLines()) : platform::RenderScreen(pc, phase));
   if (help_shown_) {
     shown_screen_.clear();
+    view_->Show(RenderNotice(HostKeyHelpLines()), kHelpKey);
   } else {
     KeepScreen(shown_screen_, parts);
+    view_->Show(platform::RenderScreen(pc, phase), shown_screen_);
   }
   last_present_ms_ = now_ms;
   redraw_wanted_ = false;
@@ -278,6 +296,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       redraw_wanted_ = true;
+      view_->ForgetComposed();
       view_->Redraw();
       break;
     case SDL_DROPFILE:
@@ -457,7 +476,11 @@ NoticeEnd WindowHost::ShowNotice(const std::vector<std::string>& lines, NoticeWa
   quit_ = false;
   help_shown_ = false;
   dropped_.reset();
-  view_->Show(RenderNotice(lines));
+  // The page's own text is its key: it cannot be mistaken for a screen or for another page.
+  std::string page_key = "page";
+  for (const std::string& line : lines) page_key += "\n" + line;
+  view_->Show(RenderNotice(lines),
+              std::span(reinterpret_cast<const uint8_t*>(page_key.data()), page_key.size()));
   // The lesson's screen is no longer what the window shows.
   shown_screen_.clear();
   NoticeEnd end;

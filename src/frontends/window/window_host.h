@@ -86,6 +86,8 @@ class WindowHost : public platform::Host {
   explicit WindowHost(const WindowOptions& options) : options_(options), feed_(options.recording) {}
 
   static uint64_t NowMs();
+  static uint64_t NowUs();
+  void DrainEvents();
   // Handles SDL events until `until_ms` of real time (or, with until_key, until a key can be
   // handed over), sleeping on the event queue.
   void WaitUntil(platform::Machine* pc, uint64_t until_ms, bool until_key);
