@@ -96,7 +96,41 @@ ScreenView::~ScreenView() {
 void ScreenView::Show(const platform::RgbImage& image, std::span<const uint8_t> key) {
   image_ = image;
   key_.assign(key.begin(), key.end());
+  picture_stale_ = false;
   if (UploadPicture()) Draw();
+}
+
+ScreenView::Composed* ScreenView::FindComposed(std::span<const uint8_t> key,
+                                               const PixelRect& destination) {
+  for (Composed& composed : composed_) {
+    if (composed.texture != nullptr && composed.destination == destination &&
+        std::equal(composed.key.begin(), composed.key.end(), key.begin(), key.end())) {
+      return &composed;
+    }
+  }
+  return nullptr;
+}
+
+void ScreenView::Present(Composed& composed, const PixelRect& destination) {
+  const SDL_Rect rect{destination.x_px, destination.y_px, destination.width_px,
+                      destination.height_px};
+  composed.last_used = ++draws_;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, composed.texture, nullptr, &rect);
+  SDL_RenderPresent(renderer_);
+}
+
+bool ScreenView::ShowComposed(std::span<const uint8_t> key) {
+  if (picture_ == nullptr || !targets_work_) return false;
+  const Placement placement = CurrentPlacement();
+  Composed* composed = FindComposed(key, placement.destination);
+  if (composed == nullptr) return false;
+  key_.assign(key.begin(), key.end());
+  picture_stale_ = true;
+  Present(*composed, placement.destination);
+  return true;
 }
 
 void ScreenView::ForgetComposed() {
@@ -106,8 +140,13 @@ void ScreenView::ForgetComposed() {
   for (Composed& composed : composed_) composed.destination = PixelRect{-1, -1, 0, 0};
 }
 
-void ScreenView::Redraw() {
-  if (picture_ != nullptr) Draw();
+bool ScreenView::Redraw() {
+  if (picture_ == nullptr) return true;
+  if (!picture_stale_) {
+    Draw();
+    return true;
+  }
+  return ShowComposed(std::vector<uint8_t>(key_));
 }
 
 bool ScreenView::UploadPicture() {
@@ -136,23 +175,15 @@ void ScreenView::Draw() {
   const Placement placement = CurrentPlacement();
   const SDL_Rect destination{placement.destination.x_px, placement.destination.y_px,
                              placement.destination.width_px, placement.destination.height_px};
-  ++draws_;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   if (!targets_work_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     Compose(placement, destination);
     SDL_RenderPresent(renderer_);
     return;
   }
-  Composed* slot = nullptr;
-  for (Composed& composed : composed_) {
-    if (composed.texture != nullptr && composed.key == key_ &&
-        composed.destination == placement.destination) {
-      slot = &composed;
-      break;
-    }
-  }
+  Composed* slot = FindComposed(key_, placement.destination);
   if (slot == nullptr) {
     // Compose into the slot used longest ago.
     slot = &composed_[0];
@@ -177,9 +208,7 @@ void ScreenView::Draw() {
     Compose(placement, whole);
     SDL_SetRenderTarget(renderer_, nullptr);
   }
-  slot->last_used = draws_;
-  SDL_RenderCopy(renderer_, slot->texture, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
+  Present(*slot, placement.destination);
 }
 
 void ScreenView::Compose(const Placement& placement, const SDL_Rect& destination) {
@@ -209,7 +238,6 @@ void ScreenView::Compose(const Placement& placement, const SDL_Rect& destination
 void ScreenView::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Redraw();
 }
 
 void ScreenView::SetTitle(const std::string& title) {

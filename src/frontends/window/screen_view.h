@@ -37,8 +37,13 @@ class ScreenView {
   // shown again as it was composed, without being scaled again. That is what makes a blinking
   // screen, which goes back and forth between two pictures, cheap to show.
   void Show(const platform::RgbImage& image, std::span<const uint8_t> key);
-  // Draws the last picture again: after a resize, an expose or a change to fullscreen.
-  void Redraw();
+  // Shows the picture composed under `key` at the current window size, if there is one, and
+  // returns whether there was: the caller need not even render the screen then.
+  bool ShowComposed(std::span<const uint8_t> key);
+  // Draws the last picture again: after a resize, an expose or a change to fullscreen. Returns
+  // false when it cannot (the picture was shown from its composed form, and the window's size
+  // changed): the caller then shows it anew.
+  bool Redraw();
   // Composes every picture anew: the renderer lost what was drawn into textures.
   void ForgetComposed();
   void ToggleFullscreen();
@@ -50,12 +55,6 @@ class ScreenView {
   Placement CurrentPlacement() const;
 
  private:
-  ScreenView() = default;
-  bool UploadPicture();
-  void Draw();
-  // Draws the picture, scaled, into the window's current target.
-  void Compose(const Placement& placement, const SDL_Rect& destination);
-
   // A picture composed at its final size, for showing it again.
   struct Composed {
     std::vector<uint8_t> key;
@@ -64,6 +63,15 @@ class ScreenView {
     uint64_t last_used = 0;
   };
   static constexpr size_t kComposedKept = 2;
+
+  ScreenView() = default;
+  bool UploadPicture();
+  void Draw();
+  // The composed picture for the key at this destination, or null.
+  Composed* FindComposed(std::span<const uint8_t> key, const PixelRect& destination);
+  void Present(Composed& composed, const PixelRect& destination);
+  // Draws the picture, scaled, into the window's current target.
+  void Compose(const Placement& placement, const SDL_Rect& destination);
 
   Aspect aspect_ = Aspect::FourThree;
   SDL_Window* window_ = nullptr;
@@ -77,6 +85,8 @@ class ScreenView {
   platform::RgbImage image_;
   std::vector<uint8_t> key_;
   bool targets_work_ = true;
+  // The picture texture holds an older picture than the one shown (shown from its composed form).
+  bool picture_stale_ = false;
   std::array<Composed, kComposedKept> composed_{};
   uint64_t draws_ = 0;
 };

@@ -251,7 +251,9 @@ std::optional<uint64_t> WindowHost::Present(const Machine& pc, uint64_t now_ms) 
     view_->Show(RenderNotice(HostKeyHelpLines()), kHelpKey);
   } else {
     KeepScreen(shown_screen_, parts);
-    view_->Show(platform::RenderScreen(pc, phase), shown_screen_);
+    if (!view_->ShowComposed(shown_screen_)) {
+      view_->Show(platform::RenderScreen(pc, phase), shown_screen_);
+    }
   }
   last_present_ms_ = now_ms;
   redraw_wanted_ = false;
@@ -287,7 +289,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-          view_->Redraw();
+          if (!view_->Redraw()) redraw_wanted_ = true;
           break;
         default:
           break;
@@ -297,7 +299,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       redraw_wanted_ = true;
       view_->ForgetComposed();
-      view_->Redraw();
+      if (!view_->Redraw()) redraw_wanted_ = true;
       break;
     case SDL_DROPFILE:
       Dropped(event.drop.file);
