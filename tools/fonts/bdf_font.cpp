@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 
 #include "tools/tool_error.h"
@@ -10,8 +11,10 @@
 namespace lectern::tools {
 namespace {
 
-// Far beyond any bitmap font; keeps a damaged file from asking for huge bitmaps.
+// Far beyond any bitmap font; keeps a damaged file from asking for huge bitmaps or for glyphs
+// placed a long way from their origin.
 constexpr int kMaxGlyphSidePx = 256;
+constexpr int kMaxDistancePx = 1024;
 
 struct Line {
   int number = 0;
@@ -137,6 +140,15 @@ struct Box {
   int width_px = 0, height_px = 0, x_offset_px = 0, y_offset_px = 0;
 };
 
+int ReadAdvance(const Reader& reader, const Line& line) {
+  const int advance_px = reader.Number(line, 0);
+  if (std::abs(advance_px) > kMaxDistancePx) {
+    reader.Fail(line.number,
+                "an advance of " + std::to_string(advance_px) + " pixels cannot be read");
+  }
+  return advance_px;
+}
+
 Box ReadBox(const Reader& reader, const Line& line) {
   Box box{reader.Number(line, 0), reader.Number(line, 1), reader.Number(line, 2),
           reader.Number(line, 3)};
@@ -144,6 +156,10 @@ Box ReadBox(const Reader& reader, const Line& line) {
       box.height_px > kMaxGlyphSidePx) {
     reader.Fail(line.number, "a bounding box of " + std::to_string(box.width_px) + " x " +
                                  std::to_string(box.height_px) + " pixels cannot be read");
+  }
+  if (std::abs(box.x_offset_px) > kMaxDistancePx || std::abs(box.y_offset_px) > kMaxDistancePx) {
+    reader.Fail(line.number, "a bounding box offset of " + std::to_string(box.x_offset_px) + ", " +
+                                 std::to_string(box.y_offset_px) + " pixels cannot be read");
   }
   return box;
 }
@@ -213,7 +229,7 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& path) {
     } else if (line.keyword == "FONTBOUNDINGBOX") {
       bounds = ReadBox(reader, line);
     } else if (line.keyword == "DWIDTH") {
-      font_advance_px = reader.Number(line, 0);
+      font_advance_px = ReadAdvance(reader, line);
     } else if (line.keyword == "STARTCHAR" || line.keyword == "ENDFONT") {
       at_end = line.keyword == "ENDFONT";
       break;
@@ -262,7 +278,7 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& path) {
         glyph.encoding = reader.Number(line, 0);
         if (glyph.encoding < 0) glyph.encoding = -1;
       } else if (line.keyword == "DWIDTH") {
-        glyph.advance_px = reader.Number(line, 0);
+        glyph.advance_px = ReadAdvance(reader, line);
       } else if (line.keyword == "BBX") {
         box = ReadBox(reader, line);
       } else if (line.keyword == "BITMAP") {

@@ -251,6 +251,8 @@ TEST_F(BdfImport, FaultsInTheFileNameTheirLine) {
       {head + "STARTCHAR A\nENCODING 65\nBBX -1 1 0 0\n",
        ":6: a bounding box of -1 x 1 pixels cannot be read"},
       {head + "STARTCHAR A\nENCODING 65\nENDCHAR\n", ":6: the file ends before ENDFONT"},
+      {head + "STARTCHAR A\nENCODING 65\nDWIDTH 2000000000 0\n",
+       ":6: an advance of 2000000000 pixels cannot be read"},
       {head + "STARTCHAR A\nENCODING 65\nBBX 8 2 0 0\nBITMAP\nFF\nSTARTCHAR B\n",
        ":9: STARTCHAR inside character A (from line 4), which has no ENDCHAR"},
   };
