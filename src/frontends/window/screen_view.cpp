@@ -1,6 +1,7 @@
 #include "frontends/window/screen_view.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace lectern::frontends::window {
@@ -31,6 +32,13 @@ bool RendersOnTheProcessor(SDL_Renderer* renderer) {
 }  // namespace
 
 std::unique_ptr<ScreenView> ScreenView::Open(const ViewOptions& options, std::string& error) {
+  // Without either variable no desktop is there to be found; asking SDL anyway only brings
+  // its drivers' complaints on stderr. A video driver named outright is still tried.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+      std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "DISPLAY and WAYLAND_DISPLAY are not set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
