@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "font_fixtures.h"
+#include "tools/fonts/bdf_font.h"
 #include "tools/fonts/font_convert.h"
 #include "tools/tool_error.h"
 
@@ -260,6 +261,18 @@ TEST_F(BdfImport, FaultsInTheFileNameTheirLine) {
     const std::string error = ErrorOf(c.text);
     EXPECT_NE(error.find("bad.bdf" + c.expected), std::string::npos)
         << "expected " << c.expected << "\ngot " << error;
+  }
+}
+
+TEST_F(BdfImport, EveryCutOfAFontIsReadOrRefusedWithoutReadingPastIt) {
+  const std::string whole = MakeBdf({kSpace, {.encoding = 'o', .rows = {"###", "#.#", "###"}}});
+  for (size_t size = 0; size <= whole.size(); ++size) {
+    // A buffer of exactly the cut's size, so that reading past it is caught.
+    const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<long>(size));
+    try {
+      ParseBdfFont(std::string_view(cut.data(), cut.size()), "cut.bdf");
+    } catch (const ToolError&) {
+    }
   }
 }
 

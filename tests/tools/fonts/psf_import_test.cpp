@@ -6,6 +6,7 @@
 
 #include "font_fixtures.h"
 #include "tools/fonts/font_convert.h"
+#include "tools/fonts/psf_font.h"
 #include "tools/tool_error.h"
 
 namespace lectern::tools {
@@ -127,6 +128,21 @@ TEST_F(PsfImport, DamagedOrUnsuitableFontsAreRefused) {
     } catch (const ToolError& error) {
       EXPECT_NE(std::string(error.what()).find("bad.psf" + c.expected), std::string::npos)
           << c.what << ": " << error.what();
+    }
+  }
+}
+
+TEST_F(PsfImport, EveryCutOfAFontIsReadOrRefusedWithoutReadingPastIt) {
+  const std::vector<PsfGlyph> glyphs = {{.rows = kLetter, .unicode = {'A', 0x00C5}},
+                                        {.rows = kLine, .unicode = {0x2500}}};
+  for (const std::vector<uint8_t>& whole :
+       {MakePsf1(glyphs, 8, true), MakePsf2(glyphs, 8, 8, true)}) {
+    for (size_t size = 0; size <= whole.size(); ++size) {
+      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
+      try {
+        ParsePsfFont(cut, "cut.psf");
+      } catch (const ToolError&) {
+      }
     }
   }
 }
