@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/tool_commands.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "store/record_writer.h"
 #include "tools/fonts/font_convert.h"
@@ -31,6 +32,25 @@ export: a 16 x 16 sheet of the font's characters (row = high hex digit of the co
 digit); each glyph's columns lie on a blue band, so its width shows.
 Exit status: 0 done, 1 an input that cannot be read or has errors, or an output that cannot be
 written, 64 bad command line.)";
+
+// Names are typed in UTF-8 and kept in the record in code page 437.
+std::string Cp437Name(const std::string& utf8) {
+  std::string name;
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::optional<char32_t> ch = platform::NextUtf8(utf8, pos);
+    const std::optional<uint8_t> code = ch ? platform::UnicodeToCp437(*ch) : std::nullopt;
+    if (!code || *code == 0) {
+      throw CLI::ValidationError("--name",
+                                 "\"" + utf8 + "\" has a character outside code page 437");
+    }
+    name += static_cast<char>(*code);
+  }
+  if (name.size() > 12) {
+    throw CLI::ValidationError("--name", "\"" + utf8 + "\" is longer than 12 characters");
+  }
+  return name;
+}
 
 int Import(const std::vector<std::string>& files, const std::string& output,
            const std::vector<std::string>& names, int height_px, int space_px) {
@@ -96,6 +116,7 @@ int RunFontCommand(const std::vector<std::string>& args) {
       throw CLI::ValidationError("--name", std::to_string(names.size()) + " names for " +
                                                std::to_string(files.size()) + " fonts");
     }
+    for (std::string& name : names) name = Cp437Name(name);
   } catch (const CLI::CallForHelp&) {
     std::cout << cli.help();
     return kStatusDone;

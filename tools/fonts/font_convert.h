@@ -26,7 +26,7 @@
 namespace lectern::tools {
 
 struct FontImportOptions {
-  std::string font_name{};     // at most 12 characters
+  std::string font_name{};     // code page 437, at most 12 characters; empty: the file's stem
   uint8_t line_height_px = 0;  // 0: the font's own height (at most 8 glyph rows are kept)
   int space_width_px = 0;      // 0: from the font
   // Told of every character left out for want of columns, one whole line each. Empty: the lines

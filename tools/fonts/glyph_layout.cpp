@@ -59,21 +59,6 @@ std::string CharacterText(uint8_t code, const CellGlyph& glyph) {
   return text;
 }
 
-std::string EncodeName(const std::string& utf8, const std::string& path) {
-  std::string name;
-  size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::optional<char32_t> ch = platform::NextUtf8(utf8, pos);
-    const std::optional<uint8_t> code = ch ? platform::UnicodeToCp437(*ch) : std::nullopt;
-    if (!code || *code == 0) {
-      throw ToolError(path + ": the font name \"" + utf8 +
-                      "\" has a character outside code page 437");
-    }
-    name += static_cast<char>(*code);
-  }
-  return name;
-}
-
 std::string DefaultName(const std::string& path) {
   std::filesystem::path file = std::filesystem::path(path).filename();
   if (file.extension() == ".gz") file = file.stem();
@@ -188,8 +173,7 @@ std::vector<uint8_t> KeepOrder() {
 store::FontFields LayOutFont(const CellFont& font, const FontImportOptions& options,
                              const std::string& path) {
   if (options.space_width_px < 0) throw ToolError(path + ": a space cannot be narrower than 0");
-  std::string name =
-      options.font_name.empty() ? DefaultName(path) : EncodeName(options.font_name, path);
+  std::string name = options.font_name.empty() ? DefaultName(path) : options.font_name;
   if (static_cast<int>(name.size()) > kMaxNameChars) {
     throw ToolError(path + ": the font name \"" + options.font_name +
                     "\" is longer than 12 characters");

@@ -44,12 +44,14 @@ class FontCommand : public ::testing::Test {
 TEST_F(FontCommand, ImportWritesOneRecordPerFontAndExportDrawsTheChosenOne) {
   const std::string first = Font("first.bdf", small_);
   const std::string second = Font("second.bdf", {{.encoding = 'l', .rows = {"#", "#"}}});
-  const Outcome import = RunFont(
-      {"import", first, second, "-o", Path("FONTS"), "--name=Round", "--height=9", "--space=2"});
+  const Outcome import = RunFont({"import", first, second, "-o", Path("FONTS"), "--name=Rund·Grüße",
+                                  "--height=9", "--space=2"});
   ASSERT_EQ(import.status, 0) << import.err;
   const std::vector<store::FontFields> fonts = ReadFontsFile(Path("FONTS"));
   ASSERT_EQ(fonts.size(), 2u);
-  EXPECT_EQ(fonts[0].FontName, "Round");
+  EXPECT_EQ(fonts[0].FontName,
+            "Rund\xFAGr\x81\xE1"
+            "e");                          // typed in UTF-8, kept in code page 437
   EXPECT_EQ(fonts[1].FontName, "second");  // no second --name: the file's
   EXPECT_EQ(fonts[1].Height, 9);
   EXPECT_EQ(fonts[1].GlyphStart[33] - fonts[1].GlyphStart[32], 2);
@@ -73,6 +75,8 @@ TEST_F(FontCommand, BadCommandLinesEndWithStatus64) {
        "5 fonts given; a FONTS file holds at most 4"},
       {{"import", font, "-o", out, "--name=a", "--name=b"}, "2 names for 1 fonts"},
       {{"import", font, "-o", out, "--height=0"}, "--height"},
+      {{"import", font, "-o", out, "--name=Жук"}, "\"Жук\" has a character outside code page 437"},
+      {{"import", font, "-o", out, "--name=thirteen char"}, "is longer than 12 characters"},
       {{"import", font}, "--output is required"},
       {{"export", out, "-o", Path("s.png"), "--font=5"}, "--font"},
       {{"convert"}, "subcommand"},
