@@ -25,8 +25,8 @@ import: each BDF (text) or console PSF font (PSF1 or PSF2, gzip-compressed too) 
 record, in the order given; up to four fonts. Characters are taken in code page 437, mapped from
 Unicode, Latin-1 or code page 437 fonts. Each glyph is trimmed to its inked columns; shades, box
 drawing and blocks keep the whole cell so that frames join. Glyphs taller than 8 rows are
-refused. When the 1801 glyph columns run out, characters are left out in this order, last first:
-32-126, 176-223, 128-175, 224-255, 1-31 and 127; the ones left out are listed on stderr.
+refused. The 1801 glyph columns are filled in this order: 32-126, 176-223, 128-175, 224-255, 1-31
+and 127; characters that no longer fit are left out and listed on stderr.
 --name may be given once per font, in order; a font without one is named after its file.
 export: a 16 x 16 sheet of the font's characters (row = high hex digit of the code, column = low
 digit); each glyph's columns lie on a blue band, so its width shows.
