@@ -8,6 +8,7 @@
 
 #include "lesson_builder.h"
 #include "source_fixtures.h"
+#include "tools/lesson_source/compiler.h"
 #include "tools/tool_error.h"
 
 namespace lectern::tools::source {
@@ -170,6 +171,14 @@ TEST(LessonSourceRoundTrip, OddLessonsComeBackByteForByte) {
     const std::string source = ExpectRoundTrip(files, odd.name);
     EXPECT_NE(source.find(odd.in_source), std::string::npos) << odd.name << "\n" << source;
   }
+}
+
+TEST(LessonSourceRoundTrip, TheTourComesBackByteForByte) {
+  const LessonFiles tour =
+      CompileLessonSource(std::filesystem::path(LECTERN_TOUR_SOURCE_DIR) / "tour.toml");
+  const std::string source = ExpectRoundTrip(tour, "the tour");
+  // Written by hand in file order, the tour needs no pinned records in its decompiled form.
+  EXPECT_EQ(source.find("record = "), std::string::npos) << source;
 }
 
 TEST(LessonSourceRoundTrip, AFolderWrittenAndReadAgainHoldsTheSameFiles) {
