@@ -152,6 +152,19 @@ const OddLesson kOddLessons[] = {
                        {{.FirstData = data}, {.ItemWidth = 5, .FirstData = odd_data}})});
      },
      "answers = [\"yes\", \"no\", \"maybe\"]"},
+    {"a library picture that a PNG carries",
+     [](LessonBuilder& l) {
+       const std::vector<uint8_t> rows = {0x1B, 0xE4, 0x00, 0xFF};  // 8 x 2 pixels, four colours
+       l.LibraryPicture("BALL", store::PictureBitmap(8, 2, rows));
+     },
+     "png = \"lesson/BALL.png\"\npalette = \"cga1-high\""},
+    {"a library picture whose packed bytes no PNG gives back",
+     [](LessonBuilder& l) {
+       // An 8 x 2 picture packed as one literal packet, where the packer writes a run.
+       l.LibraryEntry(
+           {.Name = "ODD", .Packed = {0x07, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}});
+     },
+     "packed = \"070700010000000000\""},
     {"empty files beside the records",
      [](LessonBuilder& l) {
        l.AddFrame({.Name = "A"});
