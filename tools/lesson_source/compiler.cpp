@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/errors.h"
@@ -383,34 +384,93 @@ void PutFile(LessonFiles& lesson, const std::string& name, std::vector<uint8_t> 
   lesson.files[name] = std::move(bytes);
 }
 
+// One file of the source: the one named on the command line, or one it includes.
+struct Document {
+  toml::table table;
+  std::string path;
+  std::filesystem::path directory;
+};
+
+toml::table ParseFile(const std::string& path) {
+  try {
+    return toml::parse_file(path);
+  } catch (const toml::parse_error& e) {
+    FailAt(path, e.source(), std::string(e.description()));
+  }
+}
+
+// Reads a source file and, after it, the files it includes (their paths taken from its folder).
+void LoadDocument(const std::filesystem::path& file,
+                  std::vector<std::unique_ptr<Document>>& documents,
+                  std::set<std::filesystem::path>& open) {
+  if (!std::ifstream(file)) throw ToolError(file.string() + ": cannot be read");
+  auto document = std::make_unique<Document>(Document{
+      .table = ParseFile(file.string()), .path = file.string(), .directory = file.parent_path()});
+  const toml::table& table = document->table;
+  const std::string path = document->path;
+  const std::filesystem::path directory = document->directory;
+  documents.push_back(std::move(document));
+  const toml::node* include = table.get("include");
+  if (include == nullptr) return;
+  const auto* list = include->as_array();
+  if (list == nullptr) FailAt(path, include->source(), "include: expected a list of source files");
+  std::error_code error;
+  open.insert(std::filesystem::weakly_canonical(file, error));
+  for (const toml::node& element : *list) {
+    const auto* name = element.as_string();
+    if (name == nullptr) FailAt(path, element.source(), "include: expected a path");
+    const std::filesystem::path included = directory / std::filesystem::path(name->get());
+    if (open.contains(std::filesystem::weakly_canonical(included, error))) {
+      FailAt(path, element.source(), "include: " + name->get() + " includes itself");
+    }
+    if (!std::ifstream(included))
+      FailAt(path, element.source(), "include: cannot read " + included.string());
+    LoadDocument(included, documents, open);
+  }
+  open.erase(std::filesystem::weakly_canonical(file, error));
+}
+
 }  // namespace
 
 LessonFiles CompileLessonSource(const std::filesystem::path& source) {
   Compilation c{.path = source.string(), .directory = source.parent_path()};
-  if (!std::ifstream(source)) throw ToolError(c.path + ": cannot be read");
-  toml::table document;
-  try {
-    document = toml::parse_file(source.string());
-  } catch (const toml::parse_error& e) {
-    FailAt(c.path, e.source(), std::string(e.description()));
-  }
-  TableReader top(c.path, document, "the lesson source");
+  std::vector<std::unique_ptr<Document>> documents;
+  std::set<std::filesystem::path> open;
+  LoadDocument(source, documents, open);
+  const Document& main = *documents.front();
+  TableReader top(main.path, main.table, "the lesson source");
   const toml::node* settings = top.Take("settings");
   if (settings == nullptr || !settings->is_table()) top.FailHere("[settings] is missing");
-  if (const toml::node* frames = top.Take("frame")) {
-    for (const toml::node& frame : ArrayOfTables(c, *frames, "frame"))
-      ReadFrame(c, *frame.as_table());
-  }
-  if (const toml::node* loose = top.Take("loose")) {
-    if (!loose->is_table()) top.Fail(*loose, "loose: expected a table");
-    ReadLoose(c, *loose->as_table());
-  }
-  const toml::node* fonts = top.Take("font");
-  const toml::node* pictures = top.Take("picture");
+  top.Take("include");  // read by LoadDocument
+  const toml::node* loose = top.Take("loose");
   const toml::node* title = top.Take("title");
   const toml::node* credits = top.Take("credits");
   const toml::node* files = top.Take("files");
-  top.Finish();
+  // Frames, fonts and pictures of included sources follow those of the source that includes
+  // them, in the order of the include lists.
+  std::vector<const toml::node*> fonts(documents.size()), pictures(documents.size());
+  for (size_t d = 0; d < documents.size(); ++d) {
+    const Document& document = *documents[d];
+    TableReader reader(document.path, document.table,
+                       d == 0 ? "the lesson source" : "an included source");
+    TableReader& r = d == 0 ? top : reader;
+    r.Take("include");
+    fonts[d] = r.Take("font");
+    pictures[d] = r.Take("picture");
+    c.path = document.path;
+    c.directory = document.directory;
+    if (const toml::node* frames = r.Take("frame")) {
+      for (const toml::node& frame : ArrayOfTables(c, *frames, "frame"))
+        ReadFrame(c, *frame.as_table());
+    }
+    r.Finish();
+  }
+  c.path = main.path;
+  c.directory = main.directory;
+  if (loose != nullptr) {
+    if (!loose->is_table()) top.Fail(*loose, "loose: expected a table");
+    ReadLoose(c, *loose->as_table());
+  }
 
   for (const FileKind kind : store::kAllFileKinds) {
     if (kind != FileKind::MOM) Allocate(c, kind);
@@ -458,27 +518,35 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
   }
 
   std::vector<uint8_t> font_bytes;
-  if (fonts != nullptr) {
-    for (const toml::node& font : ArrayOfTables(c, *fonts, "font")) {
-      const std::vector<uint8_t> record = ReadFont(c, *font.as_table());
-      font_bytes.insert(font_bytes.end(), record.begin(), record.end());
-    }
-  }
-  PutFile(lesson, kFontsFile, std::move(font_bytes), extras, "FONTS");
-
   std::vector<store::IlbEntryFields> library;
-  if (pictures != nullptr) {
-    for (const toml::node& picture : ArrayOfTables(c, *pictures, "picture")) {
-      for (store::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
-        library.push_back(std::move(entry));
+  for (size_t d = 0; d < documents.size(); ++d) {
+    c.path = documents[d]->path;
+    c.directory = documents[d]->directory;
+    if (fonts[d] != nullptr) {
+      for (const toml::node& font : ArrayOfTables(c, *fonts[d], "font")) {
+        const std::vector<uint8_t> record = ReadFont(c, *font.as_table());
+        font_bytes.insert(font_bytes.end(), record.begin(), record.end());
+      }
+    }
+    if (pictures[d] != nullptr) {
+      for (const toml::node& picture : ArrayOfTables(c, *pictures[d], "picture")) {
+        for (store::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+          library.push_back(std::move(entry));
+        }
       }
     }
   }
+  c.path = main.path;
+  c.directory = main.directory;
+  PutFile(lesson, kFontsFile, std::move(font_bytes), extras, "FONTS");
+
   std::vector<uint8_t> library_bytes;
   try {
     library_bytes = store::BuildLibrary(library);
   } catch (const platform::FatalError& e) {
-    FailAt(c.path, pictures->source(), e.what());
+    // Only an entry too long for its length word fails, and ReadLibraryPicture keeps pictures
+    // far below that.
+    FailAt(c.path, main.table.source(), e.what());
   }
   PutFile(lesson, LibraryFileName(lesson.program), std::move(library_bytes), extras, "ILB");
 

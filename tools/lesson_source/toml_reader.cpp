@@ -11,7 +11,9 @@
 namespace lectern::tools::source {
 
 void FailAt(const std::string& path, const toml::source_region& where, const std::string& message) {
-  throw ToolError(path + ":" + std::to_string(where.begin.line) + ":" +
+  // A node knows the file it was read from, which for an included source is not `path`.
+  const std::string& file = where.path ? *where.path : path;
+  throw ToolError(file + ":" + std::to_string(where.begin.line) + ":" +
                   std::to_string(where.begin.column) + ": " + message);
 }
 

@@ -15,7 +15,7 @@
 
 namespace lectern::tools::source {
 
-// Throws ToolError "PATH:LINE:COLUMN: message".
+// Throws ToolError "FILE:LINE:COLUMN: message"; FILE is the one `where` was read from, or `path`.
 [[noreturn]] void FailAt(const std::string& path, const toml::source_region& where,
                          const std::string& message);
 

@@ -94,5 +94,29 @@ TEST(LessonSourceErrors, AMissingSettingsTableAndAMissingSourceAreReported) {
   ::testing::internal::GetCapturedStderr();
 }
 
+TEST(LessonSourceErrors, AMistakeInAnIncludedSourceNamesThatFile) {
+  testing::TempFolder folder;
+  const auto part =
+      testing::WriteSource(folder.path(), "parts/a.toml", "[[frame]]\nnmae = \"x\"\n");
+  testing::WriteSource(folder.path(), "parts/loop.toml", "include = [\"loop.toml\"]\n");
+  const struct {
+    const char* include;
+    std::string expected;
+  } cases[] = {
+      {"parts/a.toml", part.string() + ":2:1: unknown key 'nmae' in a frame"},
+      {"parts/none.toml", "main.toml:1:12: include: cannot read "},
+      {"parts/loop.toml", "loop.toml:1:12: include: loop.toml includes itself"},
+  };
+  for (const auto& c : cases) {
+    const auto source = testing::WriteSource(
+        folder.path(), "main.toml",
+        "include = [\"" + std::string(c.include) + "\"]\n[settings]\nprogram = \"X\"\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunBuildCommand({source.string(), "-o", (folder.path() / "out").string()}), 1);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(c.expected), std::string::npos) << c.include << "\n" << errors;
+  }
+}
+
 }  // namespace
 }  // namespace lectern::tools::source

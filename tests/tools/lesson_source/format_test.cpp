@@ -6,6 +6,7 @@
 #include "../fonts/font_fixtures.h"
 #include "lesson_builder.h"
 #include "source_fixtures.h"
+#include "store/frame_record.h"
 #include "store/record_writer.h"
 #include "tools/fonts/font_convert.h"
 #include "tools/lesson_source/compiler.h"
@@ -230,6 +231,41 @@ height = 9
   const store::FontFields expected =
       store::FontWithGlyphs("TINY", 9, {{'A', {0b110, 0b101, 0b110}}, {' ', {0, 0}}});
   EXPECT_EQ(built.files.at("FONTS"), store::BuildFontRecord(expected));
+}
+
+TEST(LessonSourceFormat, IncludedSourcesAddTheirFramesAfterThoseOfTheSourceThatIncludesThem) {
+  testing::TempFolder folder;
+  testing::WriteSource(folder.path(), "sections/one.toml", R"(
+include = ["more/two.toml"]
+[[frame]]
+name = "ONE"
+keys = [ { key = "Enter", goto = "TWO" } ]
+)");
+  testing::WriteSource(folder.path(), "sections/more/two.toml", R"(
+[[frame]]
+name = "TWO"
+keys = [ { key = "Enter", goto = "MENU" } ]
+)");
+  testing::WriteSource(folder.path(), "sections/three.toml", "[[frame]]\nname = \"THREE\"\n");
+  const LessonFiles built = CompileLessonSource(testing::WriteSource(folder.path(), "main.toml", R"(
+include = ["sections/one.toml", "sections/three.toml"]
+[settings]
+program = "P"
+[[frame]]
+name = "MENU"
+keys = [ { key = "Enter", goto = "ONE" } ]
+)"));
+  const std::vector<uint8_t>& frames = built.files.at("P.MOM");
+  ASSERT_EQ(frames.size(), 4 * store::kMomRecordBytes);
+  std::vector<std::string> names;
+  for (size_t at = 0; at < frames.size(); at += store::kMomRecordBytes) {
+    names.push_back(
+        store::ParseMomRecord(std::span(frames).subspan(at, store::kMomRecordBytes)).Name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"MENU", "ONE", "TWO", "THREE"}));
+  const std::vector<uint8_t>& keys = built.files.at("P.XKY");
+  EXPECT_EQ(store::ParseXkyRecord(std::span(keys).subspan(6, 6)).TargetFrame, 2);   // ONE -> TWO
+  EXPECT_EQ(store::ParseXkyRecord(std::span(keys).subspan(12, 6)).TargetFrame, 0);  // TWO -> MENU
 }
 
 TEST(LessonSourceFormat, AFontFromABdfFileBesideTheSourceIsImportedWithItsOptions) {
