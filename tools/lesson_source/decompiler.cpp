@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <system_error>
 
 #include "store/record_writer.h"
 #include "tools/lesson_source/decompile_media.h"
@@ -302,6 +303,8 @@ std::string DecompileLessonText(const LessonFiles& lesson, const std::filesystem
 }
 
 void DecompileLesson(const LessonFiles& lesson, const std::filesystem::path& source) {
+  std::error_code error;
+  if (source.has_parent_path()) std::filesystem::create_directories(source.parent_path(), error);
   const std::string text = DecompileLessonText(lesson, source);
   std::ofstream out(source, std::ios::binary | std::ios::trunc);
   out << text;

@@ -1,0 +1,51 @@
+// `lectern decompile` and `lectern build` as a person types them: a lesson folder taken apart
+// and built again into the same files.
+#include <gtest/gtest.h>
+
+#include "app/tool_commands.h"
+#include "lesson_builder.h"
+#include "source_fixtures.h"
+
+namespace lectern::tools::source {
+namespace {
+
+TEST(LessonSourceCommands, DecompileThenBuildGivesTheFolderBack) {
+  lectern::testing::LessonBuilder lesson("SHOP");
+  const int16_t keys = lesson.ExitKeys({{.Code = 0x3B, .Char = 0, .TargetFrame = -1}});
+  lesson.AddFrame({.Name = "START",
+                   .TxwIndex = lesson.TextWindows({{.FirstText = lesson.Texts({"Hello"})}}),
+                   .XkyIndex = keys});
+  lesson.LibraryPicture("DOT", store::PictureBitmap(4, 1, std::vector<uint8_t>{0x1B}));
+  lesson.File("README.TXT", {'h', 'i'});
+  lesson.Write();
+  testing::TempFolder folder;
+  const auto source = folder.path() / "src" / "shop.toml";
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app::RunDecompileCommand({lesson.directory().string(), "-o", source.string()}), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "lectern: README.TXT is not a file of the lesson SHOP; left out\n");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "src" / "shop" / "DOT.png"));
+
+  const auto out = folder.path() / "out";
+  EXPECT_EQ(app::RunBuildCommand({source.string(), "-o", out.string()}), 0);
+  std::vector<std::string> left_out;
+  const LessonFiles original = ReadLessonFolder(lesson.directory(), left_out);
+  const LessonFiles rebuilt = ReadLessonFolder(out, left_out);
+  // The builder writes all ten record files, empty ones too; so does the build of the source.
+  EXPECT_EQ(testing::Difference(original, rebuilt), "");
+  EXPECT_EQ(rebuilt.files.size(), 12u);  // DEFAULTS, ten record files, the library
+}
+
+TEST(LessonSourceCommands, BadCommandLinesAreStatus64) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app::RunDecompileCommand({"only-a-folder"}), 64);
+  EXPECT_EQ(app::RunBuildCommand({"a.toml", "-o", "x", "--what"}), 64);
+  ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(app::RunBuildCommand({"--help"}), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("SOURCE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lectern::tools::source
