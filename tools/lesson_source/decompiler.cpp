@@ -187,6 +187,9 @@ class Decompiler {
     text += PicturesSections(lesson_, side_);
     text += FontsSections(lesson_, side_);
     for (size_t f = 0; f < plan_.frame_elements.size(); ++f) text += FrameSection(f);
+    bool any_loose = false;
+    for (const FileKind kind : kLooseOrder) any_loose = any_loose || !plan_.Of(kind).loose.empty();
+    if (any_loose) text += "\n# Records that no frame reaches, kept as the files hold them.\n";
     for (const FileKind kind : kLooseOrder) {
       for (const int16_t n : plan_.Of(kind).loose) {
         text += "\n[[loose." + std::string(LooseWord(kind)) + "]]\n" +
