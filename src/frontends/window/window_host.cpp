@@ -116,6 +116,8 @@ void WindowHost::BeginLesson(const std::string& title) {
   quit_ = false;
   prefix_pending_ = false;
   help_shown_ = false;
+  // Keys typed for the lesson before are not for this one, and its clock starts again at 0.
+  feed_ = KeyFeed(recording_);
   typematic_.Release();
   held_scancode_.reset();
   paced_real_ms_ = NowMs();

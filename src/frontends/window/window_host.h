@@ -75,7 +75,10 @@ class WindowHost : public platform::Host {
   // Gets ready for a new run on a new machine, with the window titled for it.
   void BeginLesson(const std::string& title);
   // Keys typed from now on are not recorded (the recording is of one lesson).
-  void StopRecording() { feed_ = KeyFeed(nullptr); }
+  void StopRecording() {
+    recording_ = nullptr;
+    feed_ = KeyFeed(nullptr);
+  }
   // Shows a page of text until a key (KeyOrClose only), the window is closed or a lesson folder
   // is dropped on it.
   NoticeEnd ShowNotice(const std::vector<std::string>& lines, NoticeWait wait);
@@ -83,7 +86,8 @@ class WindowHost : public platform::Host {
   std::optional<std::filesystem::path> TakeDroppedFolder();
 
  private:
-  explicit WindowHost(const WindowOptions& options) : options_(options), feed_(options.recording) {}
+  explicit WindowHost(const WindowOptions& options)
+      : options_(options), recording_(options.recording), feed_(options.recording) {}
 
   static uint64_t NowMs();
   static uint64_t NowUs();
@@ -112,6 +116,7 @@ class WindowHost : public platform::Host {
   WindowOptions options_;
   std::unique_ptr<ScreenView> view_;
   BellSound bell_;
+  KeyRecording* recording_;
   KeyFeed feed_;
   Typematic typematic_;
   AltNumpad alt_numpad_;
