@@ -45,7 +45,8 @@ std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, Play
   cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)");
   std::string frontend = "auto";
   cli.add_option("--frontend", frontend,
-                 "auto (a window where a display can be opened, else headless), window, headless")
+                 "auto (a window where a display can be opened, else headless; a key script always "
+                 "plays headless), window, headless")
       ->check(CLI::IsMember({"auto", "window", "headless"}));
   // Optional values: CLI11 fills plain strings; whether an option was given is read afterwards.
   std::string keys, keys_file, screenshot, text_dump, state, trace;
