@@ -1,6 +1,7 @@
 #include "frontends/window/notice_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -47,8 +48,8 @@ std::vector<std::vector<uint8_t>> Wrapped(const std::vector<uint8_t>& line) {
 
 }  // namespace
 
-platform::RgbImage RenderNotice(const std::vector<std::string>& lines) {
-  platform::Machine page;
+// Fills a text screen with the page and returns the rows its text takes.
+std::pair<int, int> WritePage(platform::Machine& page, const std::vector<std::string>& lines) {
   for (size_t cell = 0; cell < kColumns * kRows; ++cell) {
     page.console.video_memory[cell * 2] = ' ';
     page.console.video_memory[cell * 2 + 1] = kAttribute;
@@ -66,7 +67,39 @@ platform::RgbImage RenderNotice(const std::vector<std::string>& lines) {
       page.console.video_memory[cell * 2] = row[column];
     }
   }
+  return {first_row, first_row + shown};
+}
+
+platform::RgbImage RenderNotice(const std::vector<std::string>& lines) {
+  platform::Machine page;
+  WritePage(page, lines);
   return platform::RenderScreen(page);
+}
+
+platform::RgbImage RenderOverlay(const platform::RgbImage& under,
+                                 const std::vector<std::string>& lines) {
+  platform::Machine page;
+  const auto [first_row, end_row] = WritePage(page, lines);
+  platform::RgbImage out = platform::RenderScreen(page);
+  if (under.width_px <= 0 || under.height_px <= 0) return out;
+  // The box: the text's rows and one row of margin around them, two columns in from the sides.
+  constexpr int kCellPx = 8;
+  const int top_px = std::max(0, first_row - 1) * kCellPx;
+  const int bottom_px = std::min(kRows, end_row + 1) * kCellPx;
+  const int left_px = (kMargin - 2) * kCellPx;
+  const int right_px = (kColumns - kMargin + 2) * kCellPx;
+  for (int y = 0; y < out.height_px; ++y) {
+    for (int x = 0; x < out.width_px; ++x) {
+      if (y >= top_px && y < bottom_px && x >= left_px && x < right_px) continue;
+      // Outside the box, the lesson's screen at half brightness, at this picture's width.
+      const int from_x = x * under.width_px / out.width_px;
+      const int from_y = y * under.height_px / out.height_px;
+      const size_t from = (static_cast<size_t>(from_y) * under.width_px + from_x) * 3;
+      const size_t to = (static_cast<size_t>(y) * out.width_px + x) * 3;
+      for (int c = 0; c < 3; ++c) out.rgb[to + c] = under.rgb[from + c] / 2;
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> HostKeyHelpLines() {

@@ -14,6 +14,11 @@ namespace lectern::frontends::window {
 // a block. Characters that code page 437 lacks show as '?'. Lines beyond the screen are cut.
 platform::RgbImage RenderNotice(const std::vector<std::string>& lines);
 
+// The same lines in a box over a picture (the lesson's screen, at half brightness around the
+// box), at the text screen's size.
+platform::RgbImage RenderOverlay(const platform::RgbImage& under,
+                                 const std::vector<std::string>& lines);
+
 // The lines of the host-key list.
 std::vector<std::string> HostKeyHelpLines();
 

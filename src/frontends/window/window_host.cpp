@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 constexpr uint64_t kBlinkHalfPeriodMs = 16 * 1000 / 60;
 // A player that falls this far behind real time (a long computation) is not hurried to catch up.
 constexpr uint64_t kMostLagMs = 50;
-// The key under which the host-key list is composed; no screen's bytes are this short.
-constexpr std::array<uint8_t, 1> kHelpKey = {0xFF};
 // How long a note stays in the title bar.
 constexpr uint64_t kTitleNoteMs = 4000;
 // The longest sleep without a reason to wake; only a guard against a lost wake-up.
@@ -72,14 +70,20 @@ ScreenParts PartsOf(const Machine& pc, platform::BlinkPhase phase) {
   return parts;
 }
 
-bool SameScreen(const std::vector<uint8_t>& shown, const ScreenParts& parts) {
-  return shown.size() == parts.header.size() + parts.memory.size() &&
-         std::equal(parts.header.begin(), parts.header.end(), shown.begin()) &&
-         std::equal(parts.memory.begin(), parts.memory.end(), shown.begin() + parts.header.size());
+// What the window shows: the screen, with or without the host-key list over it.
+enum class Overlay : uint8_t { None, HostKeys };
+
+bool SameScreen(const std::vector<uint8_t>& shown, Overlay overlay, const ScreenParts& parts) {
+  return shown.size() == 1 + parts.header.size() + parts.memory.size() &&
+         shown[0] == static_cast<uint8_t>(overlay) &&
+         std::equal(parts.header.begin(), parts.header.end(), shown.begin() + 1) &&
+         std::equal(parts.memory.begin(), parts.memory.end(),
+                    shown.begin() + 1 + parts.header.size());
 }
 
-void KeepScreen(std::vector<uint8_t>& shown, const ScreenParts& parts) {
-  shown.assign(parts.header.begin(), parts.header.end());
+void KeepScreen(std::vector<uint8_t>& shown, Overlay overlay, const ScreenParts& parts) {
+  shown.assign(1, static_cast<uint8_t>(overlay));
+  shown.insert(shown.end(), parts.header.begin(), parts.header.end());
   shown.insert(shown.end(), parts.memory.begin(), parts.memory.end());
 }
 
@@ -234,28 +238,25 @@ std::optional<uint64_t> WindowHost::Present(const Machine& pc, uint64_t now_ms) 
     title_note_until_ms_.reset();
     view_->SetTitle(title_);
   }
-  const bool blinking = !help_shown_ && AnyBlinkingCell(pc);
+  const bool blinking = AnyBlinkingCell(pc);
   const platform::BlinkPhase phase = blinking && (now_ms / kBlinkHalfPeriodMs) % 2 == 1
                                          ? platform::BlinkPhase::Hidden
                                          : platform::BlinkPhase::Visible;
   if (blinking) wake = (now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs;
 
   const ScreenParts parts = PartsOf(pc, phase);
-  // While the key list is up, the lesson's screen is not looked at; it is drawn again after.
-  if (!redraw_wanted_ && (help_shown_ || SameScreen(shown_screen_, parts))) return wake;
+  const Overlay overlay = help_shown_ ? Overlay::HostKeys : Overlay::None;
+  if (!redraw_wanted_ && SameScreen(shown_screen_, overlay, parts)) return wake;
   if (last_present_ms_ && now_ms < *last_present_ms_ + refresh_ms_) {
     // Changed, but presented less than a refresh ago: come back when the refresh has passed.
     const uint64_t due_ms = *last_present_ms_ + refresh_ms_;
     return wake ? std::min(*wake, due_ms) : due_ms;
   }
-  if (help_shown_) {
-    shown_screen_.clear();
-    view_->Show(RenderNotice(HostKeyHelpLines()), kHelpKey);
-  } else {
-    KeepScreen(shown_screen_, parts);
-    if (!view_->ShowComposed(shown_screen_)) {
-      view_->Show(platform::RenderScreen(pc, phase), shown_screen_);
-    }
+  KeepScreen(shown_screen_, overlay, parts);
+  if (!view_->ShowComposed(shown_screen_)) {
+    platform::RgbImage image = platform::RenderScreen(pc, phase);
+    if (help_shown_) image = RenderOverlay(image, HostKeyHelpLines());
+    view_->Show(image, shown_screen_);
   }
   last_present_ms_ = now_ms;
   redraw_wanted_ = false;

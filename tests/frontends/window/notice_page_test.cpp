@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lectern::frontends::window {
@@ -44,6 +45,27 @@ TEST(NoticePage, MoreLinesThanTheScreenHoldsAreCut) {
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows.front(), 0);
   EXPECT_EQ(rows.back(), 24);
+}
+
+TEST(NoticePage, AnOverlayDimsTheScreenAroundItsBox) {
+  // A 320-wide screen of one colour under the list: it is stretched to the page's width.
+  platform::RgbImage under;
+  under.width_px = 320;
+  under.height_px = 200;
+  under.rgb.assign(320 * 200 * 3, 0xAA);
+  const platform::RgbImage page = RenderNotice({"one line"});
+  const platform::RgbImage overlay = RenderOverlay(under, {"one line"});
+  ASSERT_EQ(overlay.width_px, 640);
+  const auto at = [](const platform::RgbImage& image, int x, int y) {
+    return image.rgb[(static_cast<size_t>(y) * image.width_px + x) * 3];
+  };
+  // The line is on row 12; the box is rows 11 to 13 and columns 2 to 77.
+  EXPECT_EQ(at(overlay, 0, 0), 0x55);
+  EXPECT_EQ(at(overlay, 639, 199), 0x55);
+  EXPECT_EQ(at(overlay, 20, 10 * 8 + 7), 0x55);
+  for (const auto& [x, y] : {std::pair{16, 88}, std::pair{623, 111}, std::pair{40, 100}}) {
+    EXPECT_EQ(at(overlay, x, y), at(page, x, y)) << x << "," << y;
+  }
 }
 
 }  // namespace
