@@ -352,34 +352,6 @@ RecordRef ReadUse(const Compilation& c, const toml::table& table) {
 
 }  // namespace
 
-std::string_view KindWord(FileKind kind) {
-  switch (kind) {
-    case FileKind::MOM:
-      return "frames";
-    case FileKind::CTR:
-      return "counters";
-    case FileKind::XIT:
-      return "exits";
-    case FileKind::INP:
-      return "inputs";
-    case FileKind::PIC:
-      return "pictures";
-    case FileKind::PIW:
-      return "picture_windows";
-    case FileKind::TXW:
-      return "text_windows";
-    case FileKind::XKY:
-      return "keys";
-    case FileKind::TXT:
-      return "texts";
-    case FileKind::DAT:
-      return "data";
-    case FileKind::None:
-      break;
-  }
-  return "";
-}
-
 void ApplyPatches(std::vector<uint8_t>& bytes, const std::vector<Patch>& patches,
                   const std::string& path, const toml::source_region& where) {
   for (const Patch& patch : patches) {

@@ -15,6 +15,7 @@
 
 #include "store/file_kinds.h"
 #include "store/record_writer.h"
+#include "tools/lesson_source/lesson_files.h"
 #include "tools/lesson_source/source_text.h"
 
 namespace lectern::tools::source {
@@ -77,9 +78,6 @@ struct Compilation {
 
   std::vector<RecordNode>& Nodes(store::FileKind kind) { return nodes[store::KindIndex(kind)]; }
 };
-
-// The word a source uses for a kind's records ("keys", "texts", ...), for messages and [loose].
-std::string_view KindWord(store::FileKind kind);
 
 // Reads a frame's element or a record's child chain: a list of record tables (ending, perhaps,
 // in { use = ID }), one table, { use = ID }, a number, or for texts a string.

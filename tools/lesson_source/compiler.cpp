@@ -172,19 +172,6 @@ struct Resolver {
   }
 };
 
-FileKind ChildKind(FileKind kind) {
-  switch (kind) {
-    case FileKind::TXW:
-      return FileKind::TXT;
-    case FileKind::PIW:
-      return FileKind::PIC;
-    case FileKind::INP:
-      return FileKind::DAT;
-    default:
-      return FileKind::None;
-  }
-}
-
 std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, const RecordNode& n) {
   const int16_t link = resolve.Record(n.kind, n.link);
   const FileKind child_kind = ChildKind(n.kind);

@@ -37,19 +37,6 @@ constexpr std::array<Element, 6> kElements = {{{FileKind::XIT, "exits", true},
                                                {FileKind::INP, "inputs", true},
                                                {FileKind::XKY, "keys", true}}};
 
-FileKind ChildKind(FileKind kind) {
-  switch (kind) {
-    case FileKind::TXW:
-      return FileKind::TXT;
-    case FileKind::PIW:
-      return FileKind::PIC;
-    case FileKind::INP:
-      return FileKind::DAT;
-    default:
-      return FileKind::None;
-  }
-}
-
 // The positions in `values` of a longest strictly increasing run (not necessarily contiguous).
 std::vector<size_t> LongestIncreasing(const std::vector<int16_t>& values) {
   std::vector<size_t> tails;  // tails[k]: index of the smallest end of a run of length k + 1
@@ -192,35 +179,12 @@ class Decompiler {
     if (any_loose) text += "\n# Records that no frame reaches, kept as the files hold them.\n";
     for (const FileKind kind : kLooseOrder) {
       for (const int16_t n : plan_.Of(kind).loose) {
-        text += "\n[[loose." + std::string(LooseWord(kind)) + "]]\n" +
+        text += "\n[[loose." + std::string(KindWord(kind)) + "]]\n" +
                 RecordPairs(plan_, kind, n, true, false).Lines();
       }
     }
     text += FilesSection();
     return text;
-  }
-
-  static std::string_view LooseWord(FileKind kind) {
-    switch (kind) {
-      case FileKind::CTR:
-        return "counters";
-      case FileKind::XIT:
-        return "exits";
-      case FileKind::INP:
-        return "inputs";
-      case FileKind::PIC:
-        return "pictures";
-      case FileKind::PIW:
-        return "picture_windows";
-      case FileKind::TXW:
-        return "text_windows";
-      case FileKind::XKY:
-        return "keys";
-      case FileKind::TXT:
-        return "texts";
-      default:
-        return "data";
-    }
   }
 
   std::string FrameSection(size_t f) {

@@ -47,6 +47,46 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
 
 }  // namespace
 
+std::string_view KindWord(store::FileKind kind) {
+  using store::FileKind;
+  switch (kind) {
+    case FileKind::MOM:
+      return "frames";
+    case FileKind::CTR:
+      return "counters";
+    case FileKind::XIT:
+      return "exits";
+    case FileKind::INP:
+      return "inputs";
+    case FileKind::PIC:
+      return "pictures";
+    case FileKind::PIW:
+      return "picture_windows";
+    case FileKind::TXW:
+      return "text_windows";
+    case FileKind::XKY:
+      return "keys";
+    case FileKind::TXT:
+      return "texts";
+    default:
+      return "data";
+  }
+}
+
+store::FileKind ChildKind(store::FileKind kind) {
+  using store::FileKind;
+  switch (kind) {
+    case FileKind::TXW:
+      return FileKind::TXT;
+    case FileKind::PIW:
+      return FileKind::PIC;
+    case FileKind::INP:
+      return FileKind::DAT;
+    default:
+      return FileKind::None;
+  }
+}
+
 std::string RecordFileName(const std::string& program, store::FileKind kind) {
   return program + std::string(store::Extension(kind));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/file_kinds.h"
@@ -27,6 +28,12 @@ struct LessonFiles {
 };
 
 std::string RecordFileName(const std::string& program, store::FileKind kind);
+
+// The word a source uses for a kind's records ("frames", "keys", "texts", ...), in messages and
+// under [loose].
+std::string_view KindWord(store::FileKind kind);
+// The kind of the chain a record of this kind heads (TXW texts, PIW pictures, INP data), or None.
+store::FileKind ChildKind(store::FileKind kind);
 std::string LibraryFileName(const std::string& program);
 
 // The lesson in a folder, files found whatever their letter case. The program is the one DEFAULTS
