@@ -6,17 +6,12 @@
 
 #include "app/tool_commands.h"
 #include "platform/cp437.h"
-#include "platform/errors.h"
 #include "store/record_writer.h"
 #include "tools/fonts/font_convert.h"
-#include "tools/tool_error.h"
 
 namespace lectern::app {
 namespace {
 
-constexpr int kStatusDone = 0;
-constexpr int kStatusFailed = 1;
-constexpr int kStatusUsage = 64;
 // The player has four font slots; a fifth record would never be shown.
 constexpr size_t kMaxFonts = 4;
 
@@ -63,7 +58,7 @@ int Import(const std::vector<std::string>& files, const std::string& output,
     fonts.push_back(tools::ImportFont(files[i], options));
   }
   store::WriteFontsFile(output, fonts);
-  return kStatusDone;
+  return kToolDone;
 }
 
 int Export(const std::string& input, const std::string& output, size_t font_number) {
@@ -71,10 +66,10 @@ int Export(const std::string& input, const std::string& output, size_t font_numb
   if (font_number > fonts.size()) {
     std::cerr << "lectern: " << input << ": has " << fonts.size()
               << (fonts.size() == 1 ? " font" : " fonts") << ", no font " << font_number << '\n';
-    return kStatusFailed;
+    return kToolFailed;
   }
   tools::WriteFontSheetPng(output, fonts[font_number - 1]);
-  return kStatusDone;
+  return kToolDone;
 }
 
 }  // namespace
@@ -105,9 +100,7 @@ int RunFontCommand(const std::vector<std::string>& args) {
   exporting->add_option("--font", font_number, "Which font, 1 to 4 (default 1)")
       ->check(CLI::Range(1, 4));
 
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    cli.parse(reversed);
+  const auto check = [&] {
     if (import->parsed() && files.size() > kMaxFonts) {
       throw CLI::ValidationError(
           "FONTFILE", std::to_string(files.size()) + " fonts given; a FONTS file holds at most 4");
@@ -117,24 +110,12 @@ int RunFontCommand(const std::vector<std::string>& args) {
                                                std::to_string(files.size()) + " fonts");
     }
     for (std::string& name : names) name = Cp437Name(name);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
-    return kStatusDone;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "lectern: " << e.what() << "\n(see lectern font --help)\n";
-    return kStatusUsage;
-  }
-  try {
+  };
+  if (const std::optional<int> stop = ParseToolArguments(cli, args, check)) return *stop;
+  return RunReportingFailures([&] {
     if (import->parsed()) return Import(files, import_output, names, height_px, space_px);
     return Export(input, export_output, font_number);
-  } catch (const tools::ToolError& error) {
-    std::cerr << "lectern: " << error.what() << '\n';
-  } catch (const platform::FatalError& error) {
-    std::cerr << "lectern: " << error.path() << ": " << error.what() << '\n';
-  } catch (const std::filesystem::filesystem_error& error) {
-    std::cerr << "lectern: " << error.path1().string() << ": " << error.code().message() << '\n';
-  }
-  return kStatusFailed;
+  });
 }
 
 }  // namespace lectern::app

@@ -11,28 +11,6 @@
 #include "tools/tool_error.h"
 
 namespace lectern::app {
-namespace {
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 64;
-
-// Parses the subcommand's words; a status when the command should stop here (help, an error).
-std::optional<int> Parse(CLI::App& cli, const std::vector<std::string>& args) {
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
-    return kDone;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "lectern: " << e.what() << "\n(see " << cli.get_name() << " --help)\n";
-    return kUsage;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 int RunBuildCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Builds the lesson files of a lesson source into DIR.", "lectern build"};
@@ -43,16 +21,18 @@ int RunBuildCommand(const std::vector<std::string>& args) {
   cli.footer(
       "\nA mistake in the source is reported as SOURCE:LINE:COLUMN: message, and nothing is "
       "written.\nThe format is described in docs/lesson-source.md.");
-  if (std::optional<int> stop = Parse(cli, args)) return *stop;
-  try {
-    const tools::source::LessonFiles lesson = tools::source::CompileLessonSource(source);
-    tools::source::WriteLessonFolder(directory, lesson);
-  } catch (const tools::ToolError& e) {
-    // The line starts with the file (and place) it is about, as compilers write theirs.
-    std::cerr << e.what() << '\n';
-    return kFailed;
-  }
-  return kDone;
+  if (const std::optional<int> stop = ParseToolArguments(cli, args)) return *stop;
+  return RunReportingFailures([&] {
+    try {
+      const tools::source::LessonFiles lesson = tools::source::CompileLessonSource(source);
+      tools::source::WriteLessonFolder(directory, lesson);
+    } catch (const tools::ToolError& e) {
+      // The line starts with the file (and place) it is about, as compilers write theirs.
+      std::cerr << e.what() << '\n';
+      return kToolFailed;
+    }
+    return kToolDone;
+  });
 }
 
 int RunDecompileCommand(const std::vector<std::string>& args) {
@@ -62,8 +42,8 @@ int RunDecompileCommand(const std::vector<std::string>& args) {
   cli.add_option("-o,--output", source,
                  "The source to write; its pictures go into a folder beside it named after it")
       ->required();
-  if (std::optional<int> stop = Parse(cli, args)) return *stop;
-  try {
+  if (const std::optional<int> stop = ParseToolArguments(cli, args)) return *stop;
+  return RunReportingFailures([&] {
     std::vector<std::string> left_out;
     const tools::source::LessonFiles lesson = tools::source::ReadLessonFolder(directory, left_out);
     for (const std::string& name : left_out) {
@@ -71,11 +51,8 @@ int RunDecompileCommand(const std::vector<std::string>& args) {
                 << "; left out\n";
     }
     tools::source::DecompileLesson(lesson, source);
-  } catch (const tools::ToolError& e) {
-    std::cerr << "lectern: " << e.what() << '\n';
-    return kFailed;
-  }
-  return kDone;
+    return kToolDone;
+  });
 }
 
 }  // namespace lectern::app

@@ -5,16 +5,10 @@
 #include <iostream>
 
 #include "app/tool_commands.h"
-#include "platform/errors.h"
 #include "tools/pictures/picture_library.h"
-#include "tools/tool_error.h"
 
 namespace lectern::app {
 namespace {
-
-constexpr int kStatusDone = 0;
-constexpr int kStatusFailed = 1;
-constexpr int kStatusUsage = 64;
 
 constexpr const char* kPaletteHelp =
     "mono (640 pixels, black and white), cga0-low, cga0-high, cga1-low, cga1-high (320 pixels, "
@@ -63,37 +57,21 @@ int RunPictureCommand(const std::vector<std::string>& args) {
   AddPaletteOption(*exporting, export_palette);
   exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
 
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
-    return kStatusDone;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "lectern: " << e.what() << "\n(see lectern picture --help)\n";
-    return kStatusUsage;
-  }
+  if (const std::optional<int> stop = ParseToolArguments(cli, args)) return *stop;
   const auto palette_of = [](const std::string& name) {
     return name.empty() ? std::nullopt : tools::PaletteByName(name);
   };
-  try {
+  return RunReportingFailures([&] {
     if (import->parsed()) {
       const std::vector<std::filesystem::path> files(pngs.begin(), pngs.end());
       tools::ImportPictures(files, import_output, palette_of(import_palette));
-      return kStatusDone;
+      return kToolDone;
     }
     const tools::ExportReport report =
         tools::ExportPictures(input, export_output, palette_of(export_palette));
     for (const std::string& note : report.notes) std::cerr << "lectern: " << note << '\n';
-    return report.complete ? kStatusDone : kStatusFailed;
-  } catch (const tools::ToolError& error) {
-    std::cerr << "lectern: " << error.what() << '\n';
-  } catch (const platform::FatalError& error) {
-    std::cerr << "lectern: " << error.path() << ": " << error.what() << '\n';
-  } catch (const std::filesystem::filesystem_error& error) {
-    std::cerr << "lectern: " << error.path1().string() << ": " << error.code().message() << '\n';
-  }
-  return kStatusFailed;
+    return report.complete ? kToolDone : kToolFailed;
+  });
 }
 
 }  // namespace lectern::app
