@@ -1,0 +1,42 @@
+// The lesson reader and the frame runner: a lesson folder made from the input, played through the
+// headless host. A piece named ":keys" is the key script (when it parses); the pass and idle
+// limits make every run end.
+#include "frontends/headless/headless_host.h"
+#include "frontends/headless/key_script.h"
+#include "fuzz_files.h"
+#include "platform/machine.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+constexpr const char* kKeysPiece = ":keys";
+constexpr std::string_view kDefaultKeys =
+    "Enter Esc F1 F2 Up Down Left Right Space Tab \"yn12\" PgDn Home End F10 Enter Esc";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace lectern;
+  const std::filesystem::path folder = fuzz::FreshScratch("lesson");
+  std::vector<fuzz::Piece> pieces = fuzz::SplitPieces({data, size});
+  auto script = frontends::headless::ParseKeyScript(kDefaultKeys);
+  std::erase_if(pieces, [&](const fuzz::Piece& piece) {
+    if (piece.name != kKeysPiece) return false;
+    auto own = frontends::headless::ParseKeyScript(
+        {reinterpret_cast<const char*>(piece.bytes.data()), piece.bytes.size()});
+    if (own.ok()) script = std::move(own);
+    return true;
+  });
+  fuzz::WritePieces(folder, pieces);
+
+  platform::Machine pc;
+  pc.directory = folder;
+  shell::RunOptions options;
+  options.seed = 1;
+  options.max_passes = 200;
+  shell::Player player(pc, options);
+  frontends::headless::HeadlessHost host(std::move(script.tokens), /*idle_limit_ms=*/2000);
+  pc.host = &host;
+  if (shell::RunLesson(player).status == 0) shell::ShutDown(player);
+  return 0;
+}
