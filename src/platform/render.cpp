@@ -29,11 +29,21 @@ RgbImage BlankImage(int width_px) {
   return image;
 }
 
-void PutRgb(RgbImage& image, int x, int y, Rgb colour) {
-  const size_t at = (static_cast<size_t>(y) * image.width_px + x) * 3;
-  image.rgb[at] = colour.r;
-  image.rgb[at + 1] = colour.g;
-  image.rgb[at + 2] = colour.b;
+// Writes one pixel at `out` and returns the place of the next; rows are filled left to right, so
+// the renderers walk a pointer instead of working out every pixel's offset.
+uint8_t* PutRgb(uint8_t* out, Rgb colour) {
+  out[0] = colour.r;
+  out[1] = colour.g;
+  out[2] = colour.b;
+  return out + 3;
+}
+
+// Writes the eight pixels of one byte of a two-colour bitmap, leftmost pixel in the high bit;
+// `colours` holds the colour of a 0 bit, then of a 1 bit (looked up rather than chosen by a
+// branch, which pictures with fine detail would keep mispredicting).
+uint8_t* PutEightPixels(uint8_t* out, uint8_t bits, const std::array<Rgb, 2>& colours) {
+  for (int bit = 7; bit >= 0; --bit) out = PutRgb(out, colours[(bits >> bit) & 1]);
+  return out;
 }
 
 RgbImage RenderGraphics(const Graphics& graphics) {
@@ -42,11 +52,12 @@ RgbImage RenderGraphics(const Graphics& graphics) {
   const int mode = graphics.GetGraphMode();
   if (mode == 4) {
     RgbImage image = BlankImage(kWideScreenPx);
+    const std::array<Rgb, 2> colours = {cga[0], cga[kWhite]};
+    uint8_t* out = image.rgb.data();
     for (int y = 0; y < kScreenHeightPx; ++y) {
-      for (int x = 0; x < kWideScreenPx; ++x) {
-        const uint8_t byte = frame[y * kRowBytes + x / 8];
-        const bool lit = (byte >> (7 - x % 8)) & 1;
-        PutRgb(image, x, y, lit ? cga[kWhite] : cga[0]);
+      for (int x_byte = 0; x_byte < kRowBytes; ++x_byte) {
+        const uint8_t byte = frame[y * kRowBytes + x_byte];
+        out = PutEightPixels(out, byte, colours);
       }
     }
     return image;
@@ -57,11 +68,11 @@ RgbImage RenderGraphics(const Graphics& graphics) {
   const std::array<Rgb, 4> colours = {cga[graphics.GetBkColor() & 15], cga[palette[0]],
                                       cga[palette[1]], cga[palette[2]]};
   RgbImage image = BlankImage(kNarrowScreenPx);
+  uint8_t* out = image.rgb.data();
   for (int y = 0; y < kScreenHeightPx; ++y) {
-    for (int x = 0; x < kNarrowScreenPx; ++x) {
-      const uint8_t byte = frame[y * kRowBytes + x / 4];
-      const int pixel = (byte >> (2 * (3 - x % 4))) & 3;
-      PutRgb(image, x, y, colours[pixel]);
+    for (int x_byte = 0; x_byte < kRowBytes; ++x_byte) {
+      const uint8_t byte = frame[y * kRowBytes + x_byte];
+      for (int shift = 6; shift >= 0; shift -= 2) out = PutRgb(out, colours[(byte >> shift) & 3]);
     }
   }
   return image;
@@ -77,13 +88,12 @@ RgbImage RenderText(const TextConsole& console, BlinkPhase phase) {
       const uint8_t attribute = console.video_memory[cell + 1];
       const Rgb background = cga[(attribute >> 4) & 7];
       const bool hidden = (attribute & 0x80) != 0 && phase == BlinkPhase::Hidden;
-      const Rgb foreground = hidden ? background : cga[attribute & 15];
+      const std::array<Rgb, 2> colours = {background, hidden ? background : cga[attribute & 15]};
       const auto glyph = AdapterGlyph(code);
       for (int dy = 0; dy < kCellPx; ++dy) {
-        for (int dx = 0; dx < kCellPx; ++dx) {
-          const bool lit = (glyph[dy] >> (7 - dx)) & 1;
-          PutRgb(image, column * kCellPx + dx, row * kCellPx + dy, lit ? foreground : background);
-        }
+        const size_t y = static_cast<size_t>(row) * kCellPx + dy;
+        uint8_t* out = image.rgb.data() + (y * kWideScreenPx + column * kCellPx) * 3;
+        PutEightPixels(out, glyph[dy], colours);
       }
     }
   }
