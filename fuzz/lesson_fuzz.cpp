@@ -1,11 +1,15 @@
 // The lesson reader and the frame runner: a lesson folder made from the input, played through the
 // headless host. A piece named ":keys" is the key script (when it parses); the pass and idle
-// limits make every run end.
+// limits make every run end. Each pass writes its trace line and the end of the run its state,
+// text dump and screen, as a scripted run asked for them would.
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
 #include "fuzz_files.h"
 #include "platform/machine.h"
+#include "platform/render.h"
+#include "platform/text_dump.h"
 #include "shell/main_loop.h"
+#include "shell/run_report.h"
 
 namespace {
 
@@ -34,9 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell::RunOptions options;
   options.seed = 1;
   options.max_passes = 200;
+  options.on_pass_start = [](const shell::Player& player) { shell::TraceLine(player); };
   shell::Player player(pc, options);
   frontends::headless::HeadlessHost host(std::move(script.tokens), /*idle_limit_ms=*/2000);
   pc.host = &host;
-  if (shell::RunLesson(player).status == 0) shell::ShutDown(player);
+  const shell::RunOutcome outcome = shell::RunLesson(player);
+  shell::StateJson(player, "running");
+  platform::TextDump(pc);
+  platform::RenderScreen(pc);
+  if (outcome.status == 0) shell::ShutDown(player);
   return 0;
 }
