@@ -59,14 +59,21 @@ inline std::vector<Piece> SplitPieces(std::span<const uint8_t> input) {
 }
 
 // A folder of this process's own under /dev/shm, emptied on every call, so that one input's files
-// never leak into the next run.
+// never leak into the next run, and removed when the process exits.
 inline std::filesystem::path FreshScratch(std::string_view target) {
-  static const std::filesystem::path root =
+  struct Scratch {
+    std::filesystem::path root;
+    ~Scratch() {
+      std::error_code error;
+      std::filesystem::remove_all(root, error);
+    }
+  };
+  static const Scratch scratch{
       std::filesystem::path("/dev/shm") /
-      ("lectern-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  return root;
+      ("lectern-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()))};
+  std::filesystem::remove_all(scratch.root);
+  std::filesystem::create_directories(scratch.root);
+  return scratch.root;
 }
 
 inline void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
