@@ -113,6 +113,8 @@ std::string Upper(std::string text) {
   return text;
 }
 
+}  // namespace
+
 BdfCharset CharsetOf(const std::string& registry, const std::string& encoding,
                      const std::string& path) {
   const std::string r = Upper(registry);
@@ -128,6 +130,8 @@ BdfCharset CharsetOf(const std::string& registry, const std::string& encoding,
                   "; fonts in Unicode (ISO10646), Latin-1 (ISO8859-1) or code page 437 can be "
                   "imported");
 }
+
+namespace {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

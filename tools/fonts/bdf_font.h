@@ -34,6 +34,12 @@ struct BdfFont {
   std::vector<BdfGlyph> glyphs;
 };
 
+// The character set that a font's CHARSET_REGISTRY and CHARSET_ENCODING name (compiled fonts
+// carry the same two properties). Throws ToolError ("PATH: ...") for one that cannot be mapped to
+// code page 437.
+BdfCharset CharsetOf(const std::string& registry, const std::string& encoding,
+                     const std::string& path);
+
 // Throws ToolError, as "PATH:LINE: what is wrong" for a fault at a line of the file, or as
 // "PATH: ..." for a character set that cannot be mapped to code page 437.
 BdfFont ParseBdfFont(std::string_view text, const std::string& path);

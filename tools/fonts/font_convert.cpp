@@ -8,6 +8,7 @@
 #include "tools/fonts/bdf_font.h"
 #include "tools/fonts/font_file.h"
 #include "tools/fonts/glyph_layout.h"
+#include "tools/fonts/pcf_font.h"
 #include "tools/fonts/psf_font.h"
 #include "tools/tool_error.h"
 
@@ -115,6 +116,11 @@ bool IsPsf(const std::vector<uint8_t>& bytes) {
           bytes[3] == 0x86);
 }
 
+bool IsPcf(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 4 && bytes[0] == 0x01 && bytes[1] == 'f' && bytes[2] == 'c' &&
+         bytes[3] == 'p';
+}
+
 bool IsBdf(const std::vector<uint8_t>& bytes) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -126,6 +132,12 @@ store::FontFields BdfFromBytes(const std::vector<uint8_t>& bytes, const std::str
                                const FontImportOptions& options) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return LayOutFont(CellFontOfBdf(ParseBdfFont(text, path)), options, path);
+}
+
+// A compiled font's glyphs come out as a text font's, so both share every later step.
+store::FontFields PcfFromBytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                               const FontImportOptions& options) {
+  return LayOutFont(CellFontOfBdf(ParsePcfFont(bytes, path)), options, path);
 }
 
 store::FontFields PsfFromBytes(const std::vector<uint8_t>& bytes, const std::string& path,
@@ -140,6 +152,11 @@ store::FontFields ImportBdfFont(const std::filesystem::path& bdf,
   return BdfFromBytes(ReadFontFile(bdf), bdf.string(), options);
 }
 
+store::FontFields ImportPcfFont(const std::filesystem::path& pcf,
+                                const FontImportOptions& options) {
+  return PcfFromBytes(ReadFontFile(pcf), pcf.string(), options);
+}
+
 store::FontFields ImportPsfFont(const std::filesystem::path& psf,
                                 const FontImportOptions& options) {
   return PsfFromBytes(ReadFontFile(psf), psf.string(), options);
@@ -149,11 +166,8 @@ store::FontFields ImportFont(const std::filesystem::path& file, const FontImport
   const std::vector<uint8_t> bytes = ReadFontFile(file);
   if (IsPsf(bytes)) return PsfFromBytes(bytes, file.string(), options);
   if (IsBdf(bytes)) return BdfFromBytes(bytes, file.string(), options);
-  if (bytes.size() >= 4 && bytes[0] == 0x01 && bytes[1] == 'f' && bytes[2] == 'c' &&
-      bytes[3] == 'p') {
-    throw ToolError(file.string() + ": a compiled (PCF) font; convert it to a text BDF font first");
-  }
-  throw ToolError(file.string() + ": neither a BDF nor a PSF font");
+  if (IsPcf(bytes)) return PcfFromBytes(bytes, file.string(), options);
+  throw ToolError(file.string() + ": neither a BDF, a PCF nor a PSF font");
 }
 
 std::vector<store::FontFields> ReadFontsFile(const std::filesystem::path& fonts) {

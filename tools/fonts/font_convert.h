@@ -1,5 +1,5 @@
-// Font import and export: BDF bitmap fonts and console PSF fonts become FONTS records, and a FONTS
-// record becomes a PNG sheet that shows every character's columns.
+// Font import and export: BDF and PCF bitmap fonts and console PSF fonts become FONTS records, and
+// a FONTS record becomes a PNG sheet that shows every character's columns.
 //
 // An imported font keeps only what the player can draw: characters of code page 437, 8 glyph rows,
 // at most 1801 columns in all. Each glyph is trimmed to its inked columns, so text set in it is
@@ -39,11 +39,14 @@ struct FontImportOptions {
 // IBM, CP437, IBM-CP437 or MICROSOFT-CP437). Throws ToolError ("PATH:LINE: what" for a fault in
 // the file).
 store::FontFields ImportBdfFont(const std::filesystem::path& bdf, const FontImportOptions& options);
+// Compiled BDF (PCF), gzip-compressed too; characters are mapped as for BDF, and a PCF font gives
+// the same record as the BDF it was compiled from. Throws ToolError ("PATH: what").
+store::FontFields ImportPcfFont(const std::filesystem::path& pcf, const FontImportOptions& options);
 // PSF1 or PSF2, gzip-compressed too. A font with a Unicode table is mapped through it; one
 // without is taken to be in code page order. Throws ToolError.
 store::FontFields ImportPsfFont(const std::filesystem::path& psf, const FontImportOptions& options);
 
-// Either kind, told apart by the file's content.
+// Any of the three, told apart by the file's content.
 store::FontFields ImportFont(const std::filesystem::path& file, const FontImportOptions& options);
 
 // The records of a FONTS file. Throws ToolError for a file that is empty, cannot be read or does

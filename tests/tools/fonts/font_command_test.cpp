@@ -107,8 +107,9 @@ TEST_F(FontCommand, FilesThatCannotBeUsedEndWithStatus1AndAMessage) {
   const Case cases[] = {
       {{"import", bad, "-o", Path("FONTS")}, "lectern: " + bad + ":3: "},
       {{"import", Path("missing.bdf"), "-o", Path("FONTS")}, "missing.bdf: cannot be opened"},
-      {{"import", Path("pcf.pcf"), "-o", Path("FONTS")}, "convert it to a text BDF font first"},
-      {{"import", Path("ONE"), "-o", Path("FONTS")}, "neither a BDF nor a PSF font"},
+      {{"import", Path("pcf.pcf"), "-o", Path("FONTS")},
+       "pcf.pcf: the file ends inside the table of contents"},
+      {{"import", Path("ONE"), "-o", Path("FONTS")}, "neither a BDF, a PCF nor a PSF font"},
       {{"export", Path("SHORT"), "-o", Path("s.png")},
        "100 bytes, not a whole number of 2329-byte"},
       {{"export", one_font, "-o", Path("s.png"), "--font=2"}, "has 1 font, no font 2"},
