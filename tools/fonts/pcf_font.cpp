@@ -452,7 +452,8 @@ BdfFont ParsePcfFont(std::span<const uint8_t> bytes, const std::string& path) {
   for (const auto& [code, glyph] : codes) {
     if (glyph >= metrics.size()) {
       Fail(path, "the encodings table gives code " + std::to_string(code) + " glyph " +
-                     std::to_string(glyph) + " of " + std::to_string(metrics.size()));
+                     std::to_string(glyph) + ", but the font has " +
+                     std::to_string(metrics.size()) + " glyphs");
     }
     codes_of[glyph].push_back(code);
   }
