@@ -16,12 +16,13 @@ namespace {
 constexpr size_t kMaxFonts = 4;
 
 constexpr const char* kFooter = R"(
-import: each BDF (text) or console PSF font (PSF1 or PSF2, gzip-compressed too) becomes one font
-record, in the order given; up to four fonts. Characters are taken in code page 437, mapped from
-Unicode, Latin-1 or code page 437 fonts. Each glyph is trimmed to its inked columns; shades, box
-drawing and blocks keep the whole cell so that frames join. Glyphs taller than 8 rows are
-refused. The 1801 glyph columns are filled in this order: 32-126, 176-223, 128-175, 224-255, 1-31
-and 127; characters that no longer fit are left out and listed on stderr.
+import: each X11 font, BDF (text) or PCF (compiled), or console PSF font (PSF1 or PSF2), gzip-
+compressed or not, becomes one font record, in the order given; up to four fonts. Characters
+are taken in code page 437, mapped from Unicode, Latin-1 or code page 437 fonts. Each glyph is
+trimmed to its inked columns; shades, box drawing and blocks keep the whole cell so that frames
+join. Glyphs taller than 8 rows are refused. The 1801 glyph columns are filled in this order:
+32-126, 176-223, 128-175, 224-255, 1-31 and 127; characters that no longer fit are left out and
+listed on stderr.
 --name may be given once per font, in order; a font without one is named after its file.
 export: a 16 x 16 sheet of the font's characters (row = high hex digit of the code, column = low
 digit); each glyph's columns lie on a blue band, so its width shows.
@@ -82,7 +83,7 @@ int RunFontCommand(const std::vector<std::string>& args) {
   std::vector<std::string> files, names;
   std::string import_output;
   int height_px = 0, space_px = 0;
-  CLI::App* import = cli.add_subcommand("import", "BDF and PSF fonts into a FONTS file");
+  CLI::App* import = cli.add_subcommand("import", "BDF, PCF and PSF fonts into a FONTS file");
   import->add_option("FONTFILE", files, "Fonts to import, in slot order (at most 4)")->required();
   import->add_option("-o,--output", import_output, "FONTS file to write")->required();
   import->add_option("--name", names, "Font name, at most 12 characters (once per font)")
