@@ -76,9 +76,13 @@ int WidthOf(const BdfChar& ch) {
 
 // One glyph's rows as the layout stores them: each unit of pixels is a number in the table's byte
 // order whose highest or lowest bit is its leftmost pixel.
-std::vector<uint8_t> BitmapOf(const BdfChar& ch, const PcfLayout& layout, int pad_bytes) {
+int StrideOf(const BdfChar& ch, int pad_bytes) {
   const int row_bytes = (WidthOf(ch) + 7) / 8;
-  const int stride_bytes = (row_bytes + pad_bytes - 1) / pad_bytes * pad_bytes;
+  return (row_bytes + pad_bytes - 1) / pad_bytes * pad_bytes;
+}
+
+std::vector<uint8_t> BitmapOf(const BdfChar& ch, const PcfLayout& layout) {
+  const int stride_bytes = StrideOf(ch, layout.pad_bytes);
   std::vector<uint8_t> out(static_cast<size_t>(stride_bytes) * ch.rows.size(), 0);
   const int unit_bits = layout.unit_bytes * 8;
   for (size_t y = 0; y < ch.rows.size(); ++y) {
@@ -174,12 +178,13 @@ std::vector<uint8_t> MakePcf(const std::vector<BdfChar>& chars, const BdfHeader&
     std::vector<uint8_t> data;
     for (const BdfChar& ch : chars) {
       table.Int32(static_cast<int>(data.size()));
-      const std::vector<uint8_t> bitmap = BitmapOf(ch, layout, layout.pad_bytes);
+      const std::vector<uint8_t> bitmap = BitmapOf(ch, layout);
       data.insert(data.end(), bitmap.begin(), bitmap.end());
     }
     for (const int pad : {1, 2, 4, 8}) {
       size_t size_bytes = 0;
-      for (const BdfChar& ch : chars) size_bytes += BitmapOf(ch, layout, pad).size();
+      for (const BdfChar& ch : chars)
+        size_bytes += static_cast<size_t>(StrideOf(ch, pad)) * ch.rows.size();
       table.Int32(static_cast<int>(size_bytes));
     }
     table.bytes.insert(table.bytes.end(), data.begin(), data.end());
