@@ -153,6 +153,17 @@ int ReadAdvance(const Reader& reader, const Line& line) {
   return advance_px;
 }
 
+// FONT_ASCENT and FONT_DESCENT: far beyond any font is refused, so that adding them (the cell's
+// height) cannot overflow.
+int ReadCellDistance(const Reader& reader, const Line& line) {
+  const int distance_px = reader.Number(line, 0);
+  if (std::abs(distance_px) > kMaxDistancePx) {
+    reader.Fail(line.number, "a " + std::string(line.keyword) + " of " +
+                                 std::to_string(distance_px) + " pixels cannot be read");
+  }
+  return distance_px;
+}
+
 Box ReadBox(const Reader& reader, const Line& line) {
   Box box{reader.Number(line, 0), reader.Number(line, 1), reader.Number(line, 2),
           reader.Number(line, 3)};
@@ -222,9 +233,9 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& path) {
       } else if (line.keyword == "CHARSET_ENCODING") {
         encoding = PropertyValue(line.rest);
       } else if (line.keyword == "FONT_ASCENT") {
-        ascent_px = reader.Number(line, 0);
+        ascent_px = ReadCellDistance(reader, line);
       } else if (line.keyword == "FONT_DESCENT") {
-        descent_px = reader.Number(line, 0);
+        descent_px = ReadCellDistance(reader, line);
       }
       continue;
     }

@@ -256,6 +256,9 @@ TEST_F(BdfImport, FaultsInTheFileNameTheirLine) {
        ":6: an advance of 2000000000 pixels cannot be read"},
       {head + "STARTCHAR A\nENCODING 65\nBBX 8 2 0 0\nBITMAP\nFF\nSTARTCHAR B\n",
        ":9: STARTCHAR inside character A (from line 4), which has no ENDCHAR"},
+      // An ascent this large would overflow the cell height it is added into.
+      {"STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 2147483647\n",
+       ":3: a FONT_ASCENT of 2147483647 pixels cannot be read"},
   };
   for (const Case& c : cases) {
     const std::string error = ErrorOf(c.text);
