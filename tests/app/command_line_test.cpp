@@ -1,35 +1,21 @@
 // The command-line contract, driven through the real program as scripts and outside checks drive
 // it: exit statuses, the output files, and where paths are taken from.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "golden.h"
 #include "lesson_builder.h"
 #include "platform/png_file.h"
+#include "program_run.h"
+#include "scratch_folder.h"
 
 namespace lectern::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string LastLine(const std::string& text) {
   std::string trimmed = text;
@@ -40,40 +26,21 @@ std::string LastLine(const std::string& text) {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch_ = fs::temp_directory_path() /
-               ("lectern-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
-
   // Runs lectern in the scratch folder with arguments already quoted for the shell.
-  Result Run(const std::string& arguments) {
-    const fs::path out = scratch_ / "stdout.txt";
-    const fs::path err = scratch_ / "stderr.txt";
-    const std::string command = "cd '" + scratch_.string() + "' && '" LECTERN_BINARY "' " +
-                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
-    return result;
-  }
+  ProgramResult Run(const std::string& arguments) { return RunLectern(scratch_, arguments); }
 
-  fs::path scratch_;
+  ScratchFolder folder_{"cli"};
+  const fs::path& scratch_ = folder_.path();
 };
 
 TEST_F(CommandLine, HelpAndVersionStopAtOnce) {
-  const Result help = Run("--help");
+  const ProgramResult help = Run("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* text :
        {"--keys-file", "--max-passes", "--idle-limit", "wait:MS", "Exit status"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
-  const Result version = Run("--version");
+  const ProgramResult version = Run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("lectern ", 0), 0u);
 }
@@ -89,7 +56,7 @@ TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
            demo + " --frontend=terminal",
            demo + " --no-such-option",
        }) {
-    const Result result = Run(arguments);
+    const ProgramResult result = Run(arguments);
     EXPECT_EQ(result.status, 64) << arguments << "\n" << result.err;
     EXPECT_FALSE(fs::exists(scratch_ / "end.json")) << arguments;
   }
@@ -102,7 +69,7 @@ TEST_F(CommandLine, DirThatIsNotADirectoryIsAFailureOutsideTheLesson) {
 }
 
 TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
-  const Result result =
+  const ProgramResult result =
       Run("play '" LECTERN_DEMO_DIR
           "' --frontend=headless "
           "--keys='shot:first.png dump:first.txt state:first.json Enter F1 Esc' "
@@ -114,17 +81,17 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
   EXPECT_EQ(first->width_px, 320);
   EXPECT_EQ(first->height_px, 200);
   EXPECT_TRUE(MatchesGolden(*first, "demo_welcome"));
-  EXPECT_NE(ReadFile(scratch_ / "first.txt").find("WELCOME"), std::string::npos);
-  EXPECT_NE(ReadFile(scratch_ / "first.json").find("\"status\": \"running\""), std::string::npos);
+  EXPECT_NE(FileText(scratch_ / "first.txt").find("WELCOME"), std::string::npos);
+  EXPECT_NE(FileText(scratch_ / "first.json").find("\"status\": \"running\""), std::string::npos);
 
   // The end outputs show the last pass, before shut-down clears the screen.
-  EXPECT_NE(ReadFile(scratch_ / "end.txt").find("GOODBYE"), std::string::npos);
-  const std::string state = ReadFile(scratch_ / "end.json");
+  EXPECT_NE(FileText(scratch_ / "end.txt").find("GOODBYE"), std::string::npos);
+  const std::string state = FileText(scratch_ / "end.json");
   EXPECT_NE(state.find("\"status\": \"ended\""), std::string::npos) << state;
   EXPECT_NE(state.find("\"frame\": -1"), std::string::npos) << state;
   EXPECT_NE(state.find("\"passes\": 3"), std::string::npos) << state;
   EXPECT_NE(state.find("\"mode\": 0"), std::string::npos) << state;
-  EXPECT_EQ(ReadFile(scratch_ / "trace.jsonl"),
+  EXPECT_EQ(FileText(scratch_ / "trace.jsonl"),
             "{\"pass\": 1, \"frame\": 0, \"name\": \"WELCOME\"}\n"
             "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\"}\n"
             "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\"}\n");
@@ -146,9 +113,9 @@ TEST_F(CommandLine, ExitStatusesOfRunsThatStopEarly) {
       {"--keys='Enter F1' --idle-limit=1", 3, "input-exhausted"},
   };
   for (const Case& c : cases) {
-    const Result result = Run("'" LECTERN_DEMO_DIR "' --state=s.json " + c.arguments);
+    const ProgramResult result = Run("'" LECTERN_DEMO_DIR "' --state=s.json " + c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
-    EXPECT_NE(ReadFile(scratch_ / "s.json").find(c.state_status), std::string::npos) << c.arguments;
+    EXPECT_NE(FileText(scratch_ / "s.json").find(c.state_status), std::string::npos) << c.arguments;
   }
 }
 
@@ -156,11 +123,11 @@ TEST_F(CommandLine, AFatalLessonErrorEndsWithItsLineAndStillWritesTheState) {
   LessonBuilder lesson;
   lesson.Write();
   fs::remove(lesson.FilePath(store::FileKind::MOM));
-  const Result result = Run("'" + lesson.directory().string() + "' --state=s.json");
+  const ProgramResult result = Run("'" + lesson.directory().string() + "' --state=s.json");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(LastLine(result.err),
             "lectern: " + (lesson.directory() / "LESSON.MOM").string() + ": file not found");
-  EXPECT_NE(ReadFile(scratch_ / "s.json").find("\"status\": \"fatal\""), std::string::npos);
+  EXPECT_NE(FileText(scratch_ / "s.json").find("\"status\": \"fatal\""), std::string::npos);
 }
 
 TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsStatus1) {

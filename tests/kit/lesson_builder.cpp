@@ -5,21 +5,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "scratch_folder.h"
+
 namespace lectern::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path MakeTemporaryDirectory() {
-  std::random_device random;
-  const fs::path root = fs::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = root / ("lectern-lesson-" + std::to_string(random()));
-    std::error_code error;
-    if (fs::create_directory(candidate, error)) return candidate;
-  }
-  throw std::runtime_error("no temporary lesson folder could be made under " + root.string());
-}
 
 // Appends the records of `list` one after another, each linked to the next through `link`.
 template <class Fields>
@@ -37,7 +28,7 @@ int16_t Chain(LessonBuilder& lesson, std::vector<Fields> list, int16_t Fields::*
 }  // namespace
 
 LessonBuilder::LessonBuilder(std::string program_name)
-    : directory_(MakeTemporaryDirectory()), program_name_(std::move(program_name)) {}
+    : directory_(MakeScratchDirectory("lesson")), program_name_(std::move(program_name)) {}
 
 LessonBuilder::~LessonBuilder() {
   std::error_code error;

@@ -5,46 +5,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "store/record_writer.h"
 
 namespace lectern::testing {
 
-class FontTempDir {
+// A scratch folder of the font tests, with a way to write a fixture into it.
+class FontTempDir : public ScratchFolder {
  public:
-  FontTempDir() {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ =
-          std::filesystem::temp_directory_path() / ("lectern-fonts-" + std::to_string(random()));
-      if (std::filesystem::create_directory(path_)) return;
-    }
-    throw std::runtime_error("no temporary folder for font tests");
-  }
-  ~FontTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  FontTempDir(const FontTempDir&) = delete;
-  FontTempDir& operator=(const FontTempDir&) = delete;
-
+  FontTempDir() : ScratchFolder("fonts") {}
   std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path file = path_ / name;
+    const std::filesystem::path file = path() / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
   }
   std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     return Write(name, std::string(bytes.begin(), bytes.end()));
   }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // One glyph of a BDF fixture. Its bitmap is as wide as the rows; top_row is the cell row of its

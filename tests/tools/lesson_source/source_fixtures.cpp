@@ -211,25 +211,6 @@ std::vector<uint8_t> RandomPicture(Random& r) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate =
-        fs::temp_directory_path() / ("lectern-source-" + std::to_string(random()));
-    std::error_code error;
-    if (fs::create_directory(candidate, error)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary folder");
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  fs::remove_all(path_, error);
-}
-
 fs::path WriteSource(const fs::path& folder, const std::string& name, const std::string& text) {
   const fs::path path = folder / name;
   fs::create_directories(path.parent_path());

@@ -7,20 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "scratch_folder.h"
 #include "tools/lesson_source/lesson_files.h"
 
 namespace lectern::tools::source::testing {
 
-class TempFolder {
+// A scratch folder of the lesson-source tests.
+class TempFolder : public lectern::testing::ScratchFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempFolder() : ScratchFolder("source") {}
 };
 
 // Writes `text` to folder/name and returns the path.

@@ -1,0 +1,31 @@
+#include "program_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace lectern::testing {
+
+namespace fs = std::filesystem;
+
+ProgramResult RunLectern(const fs::path& directory, const std::string& arguments,
+                         const std::string& environment) {
+  const fs::path out = directory / "stdout.txt";
+  const fs::path err = directory / "stderr.txt";
+  const std::string command = "cd '" + directory.string() + "' && " + environment + " '" +
+                              LECTERN_BINARY "' " + arguments + " >'" + out.string() + "' 2>'" +
+                              err.string() + "'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(out), FileText(err)};
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace lectern::testing

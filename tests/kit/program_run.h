@@ -1,0 +1,24 @@
+// Running the real lectern program from a test, the way scripts and outside checks run it: in a
+// folder of the test's own, with its output caught in files there.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lectern::testing {
+
+struct ProgramResult {
+  int status = -1;  // the exit status, -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs `lectern ARGUMENTS` (already quoted for the shell) with `directory` as its current
+// directory. `environment` goes in front of the program, e.g. "env -u DISPLAY".
+ProgramResult RunLectern(const std::filesystem::path& directory, const std::string& arguments,
+                         const std::string& environment = "");
+
+// The whole file, or nothing when it cannot be read.
+std::string FileText(const std::filesystem::path& path);
+
+}  // namespace lectern::testing
