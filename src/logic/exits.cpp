@@ -31,11 +31,11 @@ double ResolveBound(const Counters& counters, double bound) {
 
 }  // namespace
 
-bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys) {
+bool KeyMatches(uint8_t code, uint8_t character, const screen::KeyState& keys) {
   return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);
 }
 
-bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState& keys,
+bool MatchGlobalKeys(const shell::Settings& settings, const screen::KeyState& keys,
                      int16_t& next_frame, FrameKeys& frame_keys) {
   for (int i = 0; i < shell::kGlobalKeyCount; ++i) {
     const shell::GlobalKey entry = settings.GlobalKeys(i);
@@ -49,7 +49,7 @@ bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState&
 }
 
 bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
-                   const screen::ScreenState& keys, int16_t first, int16_t& next_frame,
+                   const screen::KeyState& keys, int16_t first, int16_t& next_frame,
                    FrameKeys& frame_keys, bool key_read) {
   frame_keys.exitKeyOrdinal = 0;
   bool found = false;

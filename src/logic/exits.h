@@ -5,7 +5,7 @@
 #include <span>
 
 #include "logic/counters.h"
-#include "screen/screen_state.h"
+#include "screen/keyboard.h"
 #include "shell/settings.h"
 #include "store/record_store.h"
 
@@ -24,15 +24,15 @@ struct FrameKeys {
 
 // A key entry matches when its code equals KeyCode and its character equals KeyChar with a to z
 // upper-cased.
-bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys);
+bool KeyMatches(uint8_t code, uint8_t character, const screen::KeyState& keys);
 
 // Walks the frame's exit keys from `first`; true when the next frame is decided (then in
 // next_frame). key_read: a key was read in this frame, so the any-key default may apply.
 bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
-                   const screen::ScreenState& keys, int16_t first, int16_t& next_frame,
+                   const screen::KeyState& keys, int16_t first, int16_t& next_frame,
                    FrameKeys& frame_keys, bool key_read);
 // The five global keys of the settings, first match wins.
-bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState& keys,
+bool MatchGlobalKeys(const shell::Settings& settings, const screen::KeyState& keys,
                      int16_t& next_frame, FrameKeys& frame_keys);
 // The exit tests (CTR records with operator E) of the chain from first_ctr against the exit
 // chain from first_xit.

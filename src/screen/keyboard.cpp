@@ -8,16 +8,16 @@ bool KeyWaiting(platform::Machine& pc) {
   return platform::KeyPressed(pc);
 }
 
-uint8_t ReadKeyCode(ScreenState& s, platform::Machine& pc) {
-  s.KeyChar = platform::ReadKey(pc);
-  if (s.KeyChar == 0) return platform::ReadKey(pc);
-  if (s.KeyChar == 27) return 27;
+uint8_t ReadKeyCode(KeyState& keys, platform::Machine& pc) {
+  keys.KeyChar = platform::ReadKey(pc);
+  if (keys.KeyChar == 0) return platform::ReadKey(pc);
+  if (keys.KeyChar == 27) return 27;
   return 0;
 }
 
-void GetKey(ScreenState& s, platform::Machine& pc) {
-  s.KeyCode = ReadKeyCode(s, pc);
-  s.KeyChar = UpCase(s.KeyChar);
+void GetKey(KeyState& keys, platform::Machine& pc) {
+  keys.KeyCode = ReadKeyCode(keys, pc);
+  keys.KeyChar = UpCase(keys.KeyChar);
 }
 
 void WaitOrKey(platform::Machine& pc, uint8_t n) {

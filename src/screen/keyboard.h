@@ -4,15 +4,26 @@
 
 #include <cstdint>
 
-#include "screen/screen_state.h"
+namespace lectern::platform {
+struct Machine;
+}
 
 namespace lectern::screen {
 
+// The key last read and the editor's typing mode, shared by the frame cycle, the exit keys and
+// the line editor.
+struct KeyState {
+  uint8_t KeyChar = 0;
+  uint8_t KeyCode = 0;
+  uint8_t PrevKeyChar = 0;
+  bool InsertMode = true;
+};
+
 bool KeyWaiting(platform::Machine& pc);
 // Reads a key (waiting if none is there), leaves its character in KeyChar and returns its code.
-uint8_t ReadKeyCode(ScreenState& s, platform::Machine& pc);
+uint8_t ReadKeyCode(KeyState& keys, platform::Machine& pc);
 // ReadKeyCode into KeyCode, with KeyChar upper-cased.
-void GetKey(ScreenState& s, platform::Machine& pc);
+void GetKey(KeyState& keys, platform::Machine& pc);
 // Waits n steps of 10 ms, each skipped once a key is waiting; the key is not read.
 void WaitOrKey(platform::Machine& pc, uint8_t n);
 // a to z upper-cased; every other byte unchanged.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "pictures/window_stack.h"
+#include "screen/window_stack.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 
@@ -35,7 +35,7 @@ void BlinkCentred(ScreenState& s, platform::Machine& pc, std::string_view text, 
   BlinkText(s, pc, col, row, text);
 }
 
-void ShowMessage(pictures::WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
+void ShowMessage(WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
                  std::string_view text) {
   std::string line(text.substr(0, kMaxTextBytes));
   const int columns = s.ScreenColumns;
@@ -49,9 +49,9 @@ void ShowMessage(pictures::WindowStacks& stacks, ScreenState& s, platform::Machi
   // With an own font the width comes from the text's pixel width (TextWidth) once the font table
   // exists; in the adapter font each character is one cell.
   const auto width = static_cast<int16_t>(line.size() + 2);
-  pictures::OpenWindow(stacks, s, pc, 1, 1, width, 3, 1);
+  OpenWindow(stacks, s, pc, 1, 1, width, 3, 1);
   BlinkText(s, pc, 2, 2, line);
-  pictures::CloseWindow(stacks, s, pc);
+  CloseWindow(stacks, s, pc);
 }
 
 }  // namespace lectern::screen

@@ -8,11 +8,9 @@
 
 #include "screen/screen_state.h"
 
-namespace lectern::pictures {
-struct WindowStacks;
-}
-
 namespace lectern::screen {
+
+struct WindowStacks;
 
 // Shows the text at the cell for 300 ms and hides it for 300 ms until a key is waiting; the text
 // is blanked when it returns. Texts are held to their first 127 characters.
@@ -22,7 +20,7 @@ void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
 void BlinkCentred(ScreenState& s, platform::Machine& pc, std::string_view text, int16_t row);
 // Blinks the text in a framed three-row box at the top left corner and then closes the box,
 // leaving the screen as it was.
-void ShowMessage(pictures::WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
+void ShowMessage(WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
                  std::string_view text);
 
 }  // namespace lectern::screen

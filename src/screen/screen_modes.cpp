@@ -1,16 +1,11 @@
+#include "screen/screen_modes.h"
+
 #include <cmath>
 
 #include "platform/machine.h"
-#include "screen/screen_state.h"
+#include "screen/fonts.h"
 
 namespace lectern::screen {
-
-int16_t CharWidth(const ScreenState& s, uint8_t /*ch*/) {
-  // Own fonts have widths of their own; until a font slot can be selected every character is
-  // one adapter cell wide.
-  (void)s;
-  return 8;
-}
 
 void SetupTextScreen(ScreenState& s, platform::Machine& pc) {
   s.TextVideoSegment = pc.bios.video_mode == 7 ? 0xB000 : 0xB800;
@@ -19,9 +14,6 @@ void SetupTextScreen(ScreenState& s, platform::Machine& pc) {
   s.InkColour = 15;
   s.PaperColour = 0;
   SetCursorShape(pc, 0);
-  s.KeyCode = 0;
-  s.KeyChar = 0;
-  s.PrevKeyChar = 0;
   s.CurrentFont = 0;
   s.ScreenColumns = 80;
   s.GraphicsActive = false;
@@ -43,9 +35,9 @@ void RestoreCursor(platform::Machine& pc) {
   SetCursorShape(pc, 2);
 }
 
-void SetGraphicsMode(ScreenState& s, platform::Machine& pc, bool init, int16_t mode) {
+void SetGraphicsMode(ScreenState& s, platform::Machine& pc, ModeChange change, int16_t mode) {
   platform::Graphics& g = pc.graphics;
-  if (init) {
+  if (change == ModeChange::StartUp) {
     pc.console.output = platform::ConsoleOutput::Bios;
     g.InitGraph(mode);
     s.GraphicsActive = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "screen/fonts.h"
 
 namespace lectern::screen {
 namespace {

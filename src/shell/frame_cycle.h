@@ -9,7 +9,7 @@ namespace lectern::shell {
 // Runs the frame whose record is in the MOM current-record buffer and leaves the next frame's
 // number in CurrentFrame.
 void RunFrame(Player& player);
+// The frame's elements, from the screen's preparation to its name.
 void ShowFrameElements(Player& player);
-void ShowFrameName(Player& player);
 
 }  // namespace lectern::shell

@@ -1,9 +1,10 @@
 #include "shell/main_loop.h"
 
-#include "pictures/window_stack.h"
+#include "screen/window_stack.h"
 #include "platform/errors.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
+#include "screen/screen_modes.h"
 #include "screen/text_output.h"
 #include "shell/frame_cycle.h"
 
@@ -14,7 +15,7 @@ void StartUp(Player& player) {
   screen::ScreenState& s = player.screen;
 
   screen::SetupTextScreen(s, pc);
-  pictures::ResetWindowStacks(player.window_stacks, pc);
+  screen::ResetWindowStacks(player.window_stacks, pc);
   player.store.show_message = [&player](std::string_view message) {
     screen::ShowMessage(player.window_stacks, player.screen, player.pc, message);
   };
@@ -22,7 +23,7 @@ void StartUp(Player& player) {
     screen::ShowMessage(player.window_stacks, s, pc, "DEFAULTS filesize does not match recordsize");
   }
   if (player.settings.StartScreenMode() < 6) {
-    screen::SetGraphicsMode(s, pc, true, player.settings.StartScreenMode());
+    screen::SetGraphicsMode(s, pc, screen::ModeChange::StartUp, player.settings.StartScreenMode());
   }
   screen::ResetTextArea(s, pc);
 
@@ -31,8 +32,7 @@ void StartUp(Player& player) {
                                             : 0u;
   logic::ResetCounters(player.counters);
   player.WorkDir = pc.directory;
-  s.KeyCode = 0;
-  s.KeyChar = 0;
+  player.keys = screen::KeyState{};
 
   // The title and credits pictures and the picture library come with the picture reader.
   screen::EraseScreen(s, pc);
@@ -78,7 +78,7 @@ void ShutDown(Player& player) {
   pc.lesson_ended = true;
   screen::EraseScreen(player.screen, pc);
   // Keys pressed while the lesson ends are swallowed, not left for whoever reads next.
-  while (screen::KeyWaiting(pc)) player.screen.KeyCode = screen::ReadKeyCode(player.screen, pc);
+  while (screen::KeyWaiting(pc)) player.keys.KeyCode = screen::ReadKeyCode(player.keys, pc);
   screen::RestoreCursor(pc);
   if (pc.graphics.initialised()) {
     pc.graphics.CloseGraph();

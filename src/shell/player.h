@@ -8,9 +8,11 @@
 #include <optional>
 
 #include "logic/counters.h"
-#include "pictures/window_stack.h"
+#include "logic/exits.h"
+#include "screen/window_stack.h"
 #include "platform/machine.h"
 #include "platform/random.h"
+#include "screen/keyboard.h"
 #include "screen/screen_state.h"
 #include "shell/settings.h"
 #include "store/frame_names.h"
@@ -43,10 +45,13 @@ struct Player {
   store::FrameNames frame_names;
   logic::Counters counters;
   screen::ScreenState screen;
-  pictures::WindowStacks window_stacks;
+  screen::KeyState keys;
+  screen::WindowStacks window_stacks;
   platform::Random random;
 
   int16_t CurrentFrame = 0;
+  // What this frame's key loop decided, for the steps after it; fresh for every frame.
+  logic::FrameKeys frame_keys;
   // Set by the picture-window and text-window elements when their window lasts for this frame
   // only; the frame cycle clears them at the start of a frame and removes the windows at its end.
   bool RestorePicWin = false;

@@ -53,7 +53,7 @@ class ExitKeys : public ::testing::Test {
 
   store::RecordStore store_;
   shell::Settings settings_;
-  screen::ScreenState keys_;
+  screen::KeyState keys_;
   int16_t next_ = 7;
   FrameKeys frame_keys_;
 };

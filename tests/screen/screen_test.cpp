@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "screen/screen_state.h"
+#include "screen/screen_modes.h"
 #include "screen/text_output.h"
 
 namespace lectern::screen {
@@ -60,7 +60,7 @@ TEST(ScreenSetup, GraphicsModesSetColumnsAndPixelDepth) {
     platform::Machine pc;
     ScreenState s;
     SetupTextScreen(s, pc);
-    SetGraphicsMode(s, pc, true, c.mode);
+    SetGraphicsMode(s, pc, ModeChange::StartUp, c.mode);
     EXPECT_TRUE(s.GraphicsActive);
     EXPECT_EQ(s.ScreenColumns, c.columns);
     EXPECT_EQ(s.BitsPerPixel, c.bits);
@@ -72,11 +72,11 @@ TEST(ScreenSetup, AFrameAskingForTheModeInForceDoesNotResetTheScreen) {
   platform::Machine pc;
   ScreenState s;
   SetupTextScreen(s, pc);
-  SetGraphicsMode(s, pc, true, 1);
+  SetGraphicsMode(s, pc, ModeChange::StartUp, 1);
   pc.graphics.SetScreenPixel(10, 10, 3);
-  SetGraphicsMode(s, pc, false, 1);
+  SetGraphicsMode(s, pc, ModeChange::Frame, 1);
   EXPECT_EQ(pc.graphics.GetPixel(10, 10), 3);
-  SetGraphicsMode(s, pc, false, 4);
+  SetGraphicsMode(s, pc, ModeChange::Frame, 4);
   EXPECT_EQ(pc.graphics.GetPixel(10, 10), 0);
   EXPECT_EQ(s.ScreenColumns, 80);
 
@@ -84,7 +84,7 @@ TEST(ScreenSetup, AFrameAskingForTheModeInForceDoesNotResetTheScreen) {
   platform::Machine text_pc;
   ScreenState text;
   SetupTextScreen(text, text_pc);
-  SetGraphicsMode(text, text_pc, false, 4);
+  SetGraphicsMode(text, text_pc, ModeChange::Frame, 4);
   EXPECT_FALSE(text.GraphicsActive);
   EXPECT_FALSE(text_pc.graphics.initialised());
 }
@@ -126,7 +126,7 @@ TEST_F(TextOutput, ClearCellsBlanksAndLeavesTheCursorWhereItStarted) {
 }
 
 TEST_F(TextOutput, GraphicsStripsAreCutAtTheRightEdgeOnly) {
-  SetGraphicsMode(s_, pc_, true, 4);
+  SetGraphicsMode(s_, pc_, ModeChange::StartUp, 4);
   SetColours(s_, pc_, 15, 1);  // solid fill in colour 1
   ClearPixels(pc_, 630, 0, 20, 2);
   EXPECT_EQ(pc_.graphics.GetPixel(639, 1), 1);

@@ -14,10 +14,10 @@
 
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
-#include "pictures/window_stack.h"
+#include "screen/window_stack.h"
 #include "platform/machine.h"
 #include "platform/text_dump.h"
-#include "screen/screen_state.h"
+#include "screen/screen_modes.h"
 #include "screen/text_output.h"
 
 namespace lectern::testing {
@@ -65,7 +65,7 @@ struct ScriptedScreen {
 
   // Graphics from start-up on, with blanking in pixel 0 as a text window's colours would leave it.
   void StartGraphics(int16_t mode) {
-    screen::SetGraphicsMode(s, pc, true, mode);
+    screen::SetGraphicsMode(s, pc, screen::ModeChange::StartUp, mode);
     screen::SetColours(s, pc, 15, 0);
   }
 
@@ -78,7 +78,7 @@ struct ScriptedScreen {
 
   platform::Machine pc;
   screen::ScreenState s;
-  pictures::WindowStacks stacks;
+  screen::WindowStacks stacks;
   CapturingOutputs outputs{pc};
   std::unique_ptr<frontends::headless::HeadlessHost> host;
 };

@@ -1,4 +1,4 @@
-#include "pictures/window_stack.h"
+#include "screen/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "screen/scripted_screen.h"
 #include "screen/text_output.h"
 
-namespace lectern::pictures {
+namespace lectern::screen {
 namespace {
 
 using platform::ViewPort;
@@ -317,4 +317,4 @@ TEST(WindowMemory, ResetEmptiesBothStacksAndGivesTheMemoryBack) {
 }
 
 }  // namespace
-}  // namespace lectern::pictures
+}  // namespace lectern::screen

@@ -1,4 +1,4 @@
-#include "pictures/window_stack.h"
+#include "screen/window_stack.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@
 #include "screen/text_output.h"
 #include "screen/window_frame.h"
 
-namespace lectern::pictures {
+namespace lectern::screen {
 namespace {
 
 constexpr int16_t kMessageRow = 25;
@@ -43,11 +43,11 @@ void ResetWindowStacks(WindowStacks& stacks, platform::Machine& pc) {
   stacks.graph.depth = 0;
 }
 
-void PushTextWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc, int16_t left,
+void PushTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t left,
                  int16_t right, int16_t top, int16_t bottom) {
   TextWinStack& stack = stacks.text;
   if (stack.depth == kMaxOpenWindows) {
-    screen::BlinkCentred(s, pc, kTooManyWindows, kMessageRow);
+    BlinkCentred(s, pc, kTooManyWindows, kMessageRow);
     return;
   }
   Reserve(pc, platform::kTextMemoryBytes);
@@ -55,14 +55,14 @@ void PushTextWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine
   block.assign(pc.console.video_memory.begin(), pc.console.video_memory.end());
   const auto width = static_cast<int16_t>(right - left + 1);
   for (int row = top; row <= bottom; ++row) {
-    screen::ClearCells(s, pc, left, static_cast<int16_t>(row), width);
+    ClearCells(s, pc, left, static_cast<int16_t>(row), width);
   }
 }
 
-void PopTextWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc) {
+void PopTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc) {
   TextWinStack& stack = stacks.text;
   if (stack.depth == 0) {
-    screen::BlinkCentred(s, pc, kNoWindow, kMessageRow);
+    BlinkCentred(s, pc, kNoWindow, kMessageRow);
     return;
   }
   std::vector<uint8_t>& block = stack.entries[--stack.depth];
@@ -70,11 +70,11 @@ void PopTextWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine&
   Release(pc, block);
 }
 
-void PushGraphWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc, int16_t x1,
+void PushGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1,
                   int16_t y1, int16_t x2, int16_t y2) {
   GraphWinStack& stack = stacks.graph;
   if (stack.depth == kMaxOpenWindows) {
-    screen::BlinkCentred(s, pc, kTooManyWindows, kMessageRow);
+    BlinkCentred(s, pc, kTooManyWindows, kMessageRow);
     return;
   }
   platform::Graphics& g = pc.graphics;
@@ -94,10 +94,10 @@ void PushGraphWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machin
   g.ClearViewPort();
 }
 
-void PopGraphWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc) {
+void PopGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc) {
   GraphWinStack& stack = stacks.graph;
   if (stack.depth == 0) {
-    screen::BlinkCentred(s, pc, kNoWindow, kMessageRow);
+    BlinkCentred(s, pc, kNoWindow, kMessageRow);
     return;
   }
   platform::Graphics& g = pc.graphics;
@@ -109,20 +109,20 @@ void PopGraphWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine
   Release(pc, entry.image);
 }
 
-void OpenWindow(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc, int16_t x1,
+void OpenWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1,
                 int16_t y1, int16_t x2, int16_t y2, int16_t style) {
   if (s.GraphicsActive) {
-    PushGraphWin(stacks, s, pc, screen::ColumnX(s, x1), screen::RowY(s, y1),
-                 static_cast<int16_t>(screen::ColumnX(s, static_cast<int16_t>(x2 + 1)) - 1),
-                 static_cast<int16_t>(screen::RowY(s, static_cast<int16_t>(y2 + 1)) - 1));
+    PushGraphWin(stacks, s, pc, ColumnX(s, x1), RowY(s, y1),
+                 static_cast<int16_t>(ColumnX(s, static_cast<int16_t>(x2 + 1)) - 1),
+                 static_cast<int16_t>(RowY(s, static_cast<int16_t>(y2 + 1)) - 1));
   } else {
     PushTextWin(stacks, s, pc, x1, x2, y1, y2);
   }
   // The frame goes on even when the push was refused: the caller draws its window either way.
-  if (x2 - x1 > 1 && y2 - y1 > 1) screen::DrawFrame(s, pc, x1, y1, x2, y2, style);
+  if (x2 - x1 > 1 && y2 - y1 > 1) DrawFrame(s, pc, x1, y1, x2, y2, style);
 }
 
-void CloseWindow(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc) {
+void CloseWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc) {
   if (s.GraphicsActive) {
     PopGraphWin(stacks, s, pc);
   } else {
@@ -130,4 +130,4 @@ void CloseWindow(WindowStacks& stacks, screen::ScreenState& s, platform::Machine
   }
 }
 
-}  // namespace lectern::pictures
+}  // namespace lectern::screen

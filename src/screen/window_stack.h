@@ -15,11 +15,10 @@
 namespace lectern::platform {
 struct Machine;
 }
-namespace lectern::screen {
-struct ScreenState;
-}
 
-namespace lectern::pictures {
+namespace lectern::screen {
+
+struct ScreenState;
 
 inline constexpr uint8_t kMaxOpenWindows = 16;
 
@@ -56,19 +55,19 @@ struct WindowStacks {
 void ResetWindowStacks(WindowStacks& stacks, platform::Machine& pc);
 
 // Text cells counted from 1, inclusive: the two columns first, then the two rows.
-void PushTextWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc, int16_t left,
+void PushTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t left,
                  int16_t right, int16_t top, int16_t bottom);
-void PopTextWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc);
+void PopTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc);
 // Screen pixels, inclusive. Afterwards the rectangle is the viewport, clipped, and cleared.
-void PushGraphWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc, int16_t x1,
+void PushGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1,
                   int16_t y1, int16_t x2, int16_t y2);
-void PopGraphWin(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc);
+void PopGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc);
 
 // A window in text cells on the stack of the current screen kind, framed in `style` when it is
 // at least three cells each way.
-void OpenWindow(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc, int16_t x1,
+void OpenWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1,
                 int16_t y1, int16_t x2, int16_t y2, int16_t style);
 // Closes the most recent window of the current screen kind.
-void CloseWindow(WindowStacks& stacks, screen::ScreenState& s, platform::Machine& pc);
+void CloseWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc);
 
-}  // namespace lectern::pictures
+}  // namespace lectern::screen

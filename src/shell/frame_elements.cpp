@@ -1,0 +1,113 @@
+#include "shell/frame_elements.h"
+
+#include <span>
+#include <string>
+
+#include "logic/exits.h"
+#include "platform/machine.h"
+#include "screen/keyboard.h"
+#include "screen/screen_modes.h"
+#include "screen/text_output.h"
+#include "screen/window_stack.h"
+#include "store/frame_record.h"
+#include "store/record_writer.h"
+
+namespace lectern::shell {
+namespace {
+
+constexpr uint8_t kKeep = 0xFF;  // ScreenMode and BackColor: leave as it is
+
+std::span<const uint8_t> Frame(const Player& player) {
+  return player.store.Current(store::FileKind::MOM);
+}
+
+// The frame waits for a key when it has exit keys and the first one is not the no-key default.
+bool FrameWaitsForKey(Player& player) {
+  const int16_t first = store::XkyIndex(Frame(player));
+  if (first == -1) return false;
+  store::FetchRecord(player.store, first, "XKY");
+  return store::ParseXkyRecord(player.store.Current(store::FileKind::XKY)).Char !=
+         logic::kNoKeyDefault;
+}
+
+}  // namespace
+
+void PrepareScreen(Player& player) {
+  platform::Machine& pc = player.pc;
+  screen::ScreenState& s = player.screen;
+  const auto frame = Frame(player);
+
+  if (store::ClearScreen(frame) != 0) screen::EraseScreen(s, pc);
+  if (store::ScreenMode(frame) != kKeep) {
+    screen::SetGraphicsMode(s, pc, screen::ModeChange::Frame, store::ScreenMode(frame));
+  }
+  if (const uint8_t colour = store::BackColor(frame); colour != kKeep) {
+    if (s.GraphicsActive && pc.graphics.GetGraphMode() < 4) {
+      pc.graphics.SetBkColor(colour);
+    } else {
+      // On a text screen (and in the two-colour mode) the colour becomes the background of the
+      // console's text attribute.
+      pc.console.attribute =
+          static_cast<uint8_t>((pc.console.attribute & 0x8F) | ((colour & 7) << 4));
+    }
+  }
+}
+
+void ShowFrameName(Player& player) {
+  if (player.settings.ShowFrameNameFlag() == 0) return;
+  platform::Machine& pc = player.pc;
+  screen::ScreenState& s = player.screen;
+  const int16_t columns = s.ScreenColumns;
+  const int16_t row = player.settings.FrameNameRow();
+  const std::string name = store::Name(Frame(player));
+  if (player.settings.FrameNameColumn() > columns - 12) {
+    // Cleared one cell further left on the bottom row, whose last cell must stay untouched.
+    screen::ClearCells(s, pc, static_cast<int16_t>(row == 25 ? columns - 12 : columns - 12 + 1),
+                       row, 12);
+    screen::WriteRightEdge(s, pc, row, name);
+  } else {
+    screen::ClearCells(s, pc, player.settings.FrameNameColumn(), row, 12);
+    screen::WriteAt(s, pc, player.settings.FrameNameColumn(), row, name);
+  }
+}
+
+void RunKeyLoop(Player& player) {
+  platform::Machine& pc = player.pc;
+  screen::KeyState& keys = player.keys;
+
+  bool waitForKey = FrameWaitsForKey(player);
+  if (player.settings.FlushKeys() != 0) {
+    while (screen::KeyWaiting(pc)) screen::GetKey(keys, pc);
+  }
+
+  const int16_t exit_keys = store::XkyIndex(Frame(player));
+  for (bool done = false; !done;) {
+    if (screen::KeyWaiting(pc)) waitForKey = true;
+    if (waitForKey) keys.KeyCode = screen::ReadKeyCode(keys, pc);
+    if (exit_keys > -1) {
+      done = logic::MatchExitKeys(player.store, player.settings, keys, exit_keys,
+                                  player.CurrentFrame, player.frame_keys, waitForKey);
+    } else {
+      logic::MatchGlobalKeys(player.settings, keys, player.CurrentFrame, player.frame_keys);
+      done = true;
+    }
+  }
+}
+
+void RemoveFrameWindows(Player& player) {
+  // The picture window was opened after the text window, so it goes first.
+  if (player.RestorePicWin) screen::PopGraphWin(player.window_stacks, player.screen, player.pc);
+  if (player.TextWindowTemporary) {
+    screen::CloseWindow(player.window_stacks, player.screen, player.pc);
+  }
+}
+
+void FollowExits(Player& player) {
+  const int16_t ctr = store::CtrIndex(Frame(player));
+  if (ctr > -1 && !player.frame_keys.global_key_taken) {
+    logic::FollowExits(player.store, player.counters, ctr, store::XitIndex(Frame(player)),
+                       player.CurrentFrame);
+  }
+}
+
+}  // namespace lectern::shell

@@ -1,0 +1,29 @@
+// The elements a frame shows and the steps of its cycle. Each has the one form FrameStep: it works
+// on the player's state alone, reading the frame from the MOM current-record buffer and leaving
+// what later steps need in the player (CurrentFrame, the frame keys, the temporary-window flags).
+// A new element is one such function and one place in the frame cycle's lists.
+#pragma once
+
+#include "shell/player.h"
+
+namespace lectern::shell {
+
+using FrameStep = void (*)(Player&);
+
+// Frame elements, in the order the frame shows them.
+
+// Clears the screen, sets the screen mode and the background colour, as the MOM record asks.
+void PrepareScreen(Player& player);
+// The frame's name at the place the settings give, when they ask for it.
+void ShowFrameName(Player& player);
+
+// Steps of the cycle after the elements.
+
+// Waits for the learner as the frame's exit keys ask and takes the exit keys and global keys.
+void RunKeyLoop(Player& player);
+// Takes down the picture window and text window that last for this frame only.
+void RemoveFrameWindows(Player& player);
+// The exits by counter value, unless a global key has already decided.
+void FollowExits(Player& player);
+
+}  // namespace lectern::shell
