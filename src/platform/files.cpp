@@ -1,7 +1,8 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <limits>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -33,10 +34,66 @@ bool IsFile(const fs::path& path) {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+class HostOpenFile final : public OpenFile {
+ public:
+  HostOpenFile(fs::path path, FileHandle file) : OpenFile(std::move(path)), file_(std::move(file)) {}
+
+  uint64_t SizeBytes() override {
+    if (std::fseek(file_.get(), 0, SEEK_END) != 0) Fail("positioning error");
+    const long length = std::ftell(file_.get());
+    if (length < 0) Fail("positioning error");
+    return static_cast<uint64_t>(length);
+  }
+
+  size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+    if (offset > static_cast<uint64_t>(std::numeric_limits<long>::max()) ||
+        std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+      Fail("positioning error");
+    }
+    const size_t got = std::fread(out.data(), 1, out.size(), file_.get());
+    if (std::ferror(file_.get())) Fail("read error");
+    return got;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) { throw FatalError(path().string(), what); }
+
+  FileHandle file_;
+};
+
+using FileMap = std::map<fs::path, std::vector<uint8_t>>;
+
+class MemoryOpenFile final : public OpenFile {
+ public:
+  MemoryOpenFile(fs::path path, std::shared_ptr<const FileMap> files)
+      : OpenFile(std::move(path)), files_(std::move(files)) {}
+
+  uint64_t SizeBytes() override { return Bytes().size(); }
+
+  size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+    const std::vector<uint8_t>& bytes = Bytes();
+    if (offset >= bytes.size()) return 0;
+    const size_t got = std::min(out.size(), static_cast<size_t>(bytes.size() - offset));
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), got, out.begin());
+    return got;
+  }
+
+ private:
+  // A file taken away after it was opened reads as empty, as a file cut to nothing would.
+  const std::vector<uint8_t>& Bytes() const {
+    static const std::vector<uint8_t> kNothing;
+    const auto found = files_->find(path());
+    return found == files_->end() ? kNothing : found->second;
+  }
+
+  std::shared_ptr<const FileMap> files_;
+};
 
 }  // namespace
 
-std::optional<fs::path> FindFile(const fs::path& path) {
+std::optional<fs::path> HostFolder::Find(const fs::path& path) const {
   if (IsFile(path)) return path;
   const std::string wanted = path.filename().string();
   if (wanted.empty()) return std::nullopt;
@@ -57,10 +114,10 @@ std::optional<fs::path> FindFile(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() / *best : fs::path(*best);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
-  const std::optional<fs::path> found = FindFile(path);
+std::optional<std::vector<uint8_t>> HostFolder::ReadWhole(const fs::path& path) const {
+  const std::optional<fs::path> found = Find(path);
   if (!found) return std::nullopt;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->string().c_str(), "rb"));
+  FileHandle file(std::fopen(found->string().c_str(), "rb"));
   if (!file) return std::nullopt;
 
   std::vector<uint8_t> content;
@@ -72,6 +129,53 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
   }
   if (std::ferror(file.get())) throw FatalError(found->string(), "read error");
   return content;
+}
+
+std::unique_ptr<OpenFile> HostFolder::Open(const fs::path& path) const {
+  const std::optional<fs::path> found = Find(path);
+  if (!found) return nullptr;
+  FileHandle file(std::fopen(found->string().c_str(), "rb"));
+  if (!file) return nullptr;
+  return std::make_unique<HostOpenFile>(*found, std::move(file));
+}
+
+void MemoryFiles::Add(const fs::path& path, std::vector<uint8_t> bytes) {
+  (*files_)[path.lexically_normal()] = std::move(bytes);
+}
+
+std::optional<fs::path> MemoryFiles::Find(const fs::path& path) const {
+  const fs::path wanted = path.lexically_normal();
+  if (files_->contains(wanted)) return wanted;
+  const std::string name = wanted.filename().string();
+  if (name.empty()) return std::nullopt;
+  // The map is in path order, so the first match is the smallest name, as on the host.
+  for (const auto& [candidate, bytes] : *files_) {
+    if (candidate.parent_path() == wanted.parent_path() &&
+        SameApartFromCase(candidate.filename().string(), name)) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> MemoryFiles::ReadWhole(const fs::path& path) const {
+  const std::optional<fs::path> found = Find(path);
+  if (!found) return std::nullopt;
+  return files_->at(*found);
+}
+
+std::unique_ptr<OpenFile> MemoryFiles::Open(const fs::path& path) const {
+  const std::optional<fs::path> found = Find(path);
+  if (!found) return nullptr;
+  return std::make_unique<MemoryOpenFile>(*found, files_);
+}
+
+std::optional<fs::path> FindFile(const fs::path& path) {
+  return HostFolder().Find(path);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
+  return HostFolder().ReadWhole(path);
 }
 
 }  // namespace lectern::platform

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -28,8 +30,9 @@ struct Machine {
   uint64_t clock_ms = 0;
   // What a free-memory query reports. Plenty by default; tests set it lower.
   size_t free_memory_bytes = size_t{256} << 20;
-  // The directory the player runs in (the lesson folder).
+  // The directory the player runs in (the lesson folder), and the files it is read from.
   std::filesystem::path directory = ".";
+  std::shared_ptr<const FileSystem> files = std::make_shared<HostFolder>();
   Host* host = nullptr;
   // Set once the lesson has ended: shut-down still tests and reads the keyboard, but the Host gets
   // no more idle moments, so no further key arrives.

@@ -37,9 +37,9 @@ void StartUp(Player& player) {
   // The title and credits pictures and the picture library come with the picture reader.
   screen::EraseScreen(s, pc);
 
-  store::LoadLessonProgram(player.store, player.WorkDir / player.settings.ProgramName());
-  store::LoadFrameNames(player.frame_names, player.store,
-                        player.WorkDir / player.settings.ProgramName());
+  const std::filesystem::path base = player.WorkDir / player.settings.ProgramName();
+  store::LoadLessonProgram(player.store, *pc.files, base);
+  store::LoadFrameNames(player.frame_names, player.store, *pc.files, base);
 }
 
 void MainLoop(Player& player) {

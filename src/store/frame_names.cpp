@@ -5,64 +5,51 @@
 #include <optional>
 
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace lectern::store {
 namespace {
 
 using MomRecord = std::array<uint8_t, kMomRecordBytes>;
 
-// Reads the next record of the open MOM file. Nothing at the end of the file; a record cut short
-// or a failed read is fatal.
-std::optional<MomRecord> ReadNextRecord(FrameNames& names, size_t record_number) {
+// Reads record n of the open MOM file. Nothing at the end of the file; a record cut short or a
+// failed read is fatal.
+std::optional<MomRecord> ReadRecord(FrameNames& names, size_t n) {
   MomRecord record;
-  names.mom_file.read(reinterpret_cast<char*>(record.data()), record.size());
-  const std::streamsize got = names.mom_file.gcount();
-  if (names.mom_file.bad()) throw platform::FatalError(names.mom_path.string(), "read error");
-  if (got == 0 && names.mom_file.eof()) return std::nullopt;
-  if (got != static_cast<std::streamsize>(record.size())) {
-    throw platform::FatalError(names.mom_path.string(),
-                               "file ends inside record " + std::to_string(record_number));
+  const size_t got = names.mom_file->ReadAt(uint64_t{n} * kMomRecordBytes, record);
+  if (got == 0) return std::nullopt;
+  if (got != record.size()) {
+    throw platform::FatalError(names.mom_file->path().string(),
+                               "file ends inside record " + std::to_string(n));
   }
   return record;
 }
 
 // The number of whole records in the open MOM file, asked of the file at each search.
 size_t RecordsInFile(FrameNames& names) {
-  if (!names.mom_file.is_open()) return 0;
-  names.mom_file.clear();
-  names.mom_file.seekg(0, std::ios::end);
-  const std::streamoff length = names.mom_file.tellg();
-  if (!names.mom_file || length < 0) {
-    throw platform::FatalError(names.mom_path.string(), "positioning error");
-  }
-  return static_cast<size_t>(length) / kMomRecordBytes;
+  if (!names.mom_file) return 0;
+  return static_cast<size_t>(names.mom_file->SizeBytes() / kMomRecordBytes);
 }
 
 }  // namespace
 
-void LoadFrameNames(FrameNames& names, RecordStore& store, const std::filesystem::path& base) {
+void LoadFrameNames(FrameNames& names, RecordStore& store, const platform::FileSystem& files,
+                    const std::filesystem::path& base) {
   std::filesystem::path wanted = base;
   wanted += ".MOM";
-  const std::optional<std::filesystem::path> path = platform::FindFile(wanted);
+  const std::optional<std::filesystem::path> path = files.Find(wanted);
   if (!path) throw platform::FatalError(wanted.string(), "file not found");
-
-  names.mom_path = *path;
-  names.mom_file.close();
-  names.mom_file.clear();
-  names.mom_file.open(*path, std::ios::binary);
-  if (!names.mom_file.is_open()) throw platform::FatalError(path->string(), "cannot be opened");
+  names.mom_file = files.Open(*path);
+  if (!names.mom_file) throw platform::FatalError(path->string(), "cannot be opened");
 
   const std::span<uint8_t> current = store.Current(FileKind::MOM);
   names.filled = 0;
   while (names.filled < kFrameNameTableSize) {
-    const std::optional<MomRecord> record = ReadNextRecord(names, names.filled);
+    const std::optional<MomRecord> record = ReadRecord(names, names.filled);
     if (!record) break;
     std::copy(record->begin(), record->end(), current.begin());
     names.table[names.filled] = Name(current);
     ++names.filled;
   }
-  names.mom_file.clear();  // an end-of-file state must not spoil later searches
 }
 
 bool FindFrameByName(FrameNames& names, std::string_view name, int16_t& frame) {
@@ -84,10 +71,8 @@ bool FindFrameByName(FrameNames& names, std::string_view name, int16_t& frame) {
   // A frame number is 16 bits, so frames past 32767 can never be the answer.
   const size_t last = std::min<size_t>(count, size_t{std::numeric_limits<int16_t>::max()} + 1);
   for (size_t i = kFrameNameTableSize; i < last; ++i) {
-    names.mom_file.seekg(static_cast<std::streamoff>(i * kMomRecordBytes));
-    if (!names.mom_file) throw platform::FatalError(names.mom_path.string(), "positioning error");
-    const std::optional<MomRecord> record = ReadNextRecord(names, i);
-    if (!record) throw platform::FatalError(names.mom_path.string(), "read error");
+    const std::optional<MomRecord> record = ReadRecord(names, i);
+    if (!record) throw platform::FatalError(names.mom_file->path().string(), "read error");
     names.second = *record;
     if (Name(names.second) == name) {
       frame = static_cast<int16_t>(i);

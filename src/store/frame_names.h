@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "store/frame_record.h"
 #include "store/record_store.h"
 
@@ -23,18 +24,18 @@ struct FrameNames {
   std::array<std::string, kFrameNameTableSize> table;
   size_t filled = 0;
   // The MOM file, open from LoadFrameNames to the end of the run, for frames 500 and beyond.
-  std::filesystem::path mom_path;
-  std::ifstream mom_file;
+  std::unique_ptr<platform::OpenFile> mom_file;
   // Receives the records read from the file during a search, so that the current frame's record
   // in the store is not disturbed.
   std::array<uint8_t, kMomRecordBytes> second{};
 };
 
-// Opens base + ".MOM" (found whatever its letter case) and reads the names of its first 500
+// Opens base + ".MOM" of `files` (found whatever its letter case) and reads the names of its first 500
 // frames, each record passing through the MOM current-record buffer, which is left holding the
 // last one read. A missing or unopenable MOM file is fatal (platform::FatalError), as is a read
 // error or a file that ends inside a record.
-void LoadFrameNames(FrameNames& names, RecordStore& store, const std::filesystem::path& base);
+void LoadFrameNames(FrameNames& names, RecordStore& store, const platform::FileSystem& files,
+                    const std::filesystem::path& base);
 
 // The number of the frame called `name` (cut to 12 characters; exact, case-sensitive): the lowest
 // such frame number, or -1 for "DOS". Frames 500 and beyond are read from the open file. Returns

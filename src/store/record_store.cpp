@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace lectern::store {
 
@@ -43,22 +42,24 @@ std::span<const uint8_t> RecordStore::Record(FileKind kind, size_t n) const {
   return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
 }
 
-void LoadLessonProgram(RecordStore& store, const std::filesystem::path& base) {
+void LoadLessonProgram(RecordStore& store, const platform::FileSystem& files,
+                       const std::filesystem::path& base) {
   // The host path is used whole: the old limits on path length belonged to DOS, and cutting a
   // path today would only open the wrong file.
   for (const FileKind kind : kAllFileKinds) {
     std::filesystem::path path = base;
     path += std::string(Extension(kind));
-    LoadRecordFile(store, kind, path);
+    LoadRecordFile(store, files, kind, path);
   }
 }
 
-void LoadRecordFile(RecordStore& store, FileKind kind, const std::filesystem::path& path) {
+void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileKind kind,
+                    const std::filesystem::path& path) {
   std::vector<uint8_t>& records = store.kinds[KindIndex(kind)].records;
   records.clear();
   std::optional<std::vector<uint8_t>> content;
   try {
-    content = platform::ReadWholeFile(path);
+    content = files.ReadWhole(path);
   } catch (const std::bad_alloc&) {
     throw platform::FatalError(path.string(), "not enough memory");
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/file_kinds.h"
 
 namespace lectern::store {
@@ -44,14 +45,16 @@ struct RecordStore {
   std::span<const uint8_t> Record(FileKind kind, size_t n) const;
 };
 
-// Loads the ten files base + ".MOM" to base + ".DAT" (found whatever their letter case), each with
-// LoadRecordFile. `base` is the lesson directory joined with the program name.
-void LoadLessonProgram(RecordStore& store, const std::filesystem::path& base);
+// Loads the ten files base + ".MOM" to base + ".DAT" of `files` (found whatever their letter
+// case), each with LoadRecordFile. `base` is the lesson directory joined with the program name.
+void LoadLessonProgram(RecordStore& store, const platform::FileSystem& files,
+                       const std::filesystem::path& base);
 
 // Replaces the kind's records with those of the file. A missing or unopenable file leaves the
 // kind empty without a word (a missing MOM file is reported later, by the frame names). A file
 // that ends inside a record, or that fails to read, throws platform::FatalError.
-void LoadRecordFile(RecordStore& store, FileKind kind, const std::filesystem::path& path);
+void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileKind kind,
+                    const std::filesystem::path& path);
 
 // Copies record n of the kind that `tag` names into the kind's current buffer and returns true.
 // A negative n or an unknown tag does nothing at all. When record n does not exist, the buffer

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 
 #include "lesson_builder.h"
 #include "platform/errors.h"
@@ -72,6 +75,51 @@ TEST_F(FilesTest, AReadThatFailsAfterOpeningIsFatalAndNamesTheFile) {
     EXPECT_EQ(error.path(), unreadable.string());
     EXPECT_STREQ(error.what(), "read error");
   }
+}
+
+// The lookup rules hold alike for the host's folder and for files held in memory.
+TEST_F(FilesTest, FilesInMemoryAreFoundByTheSameRulesAsOnDisk) {
+  const std::vector<std::string> names = {"lesson.MOM", "Lesson.mom", "LESSON.mom", "other.ctr",
+                                          "LESSON.MOMX"};
+  MemoryFiles memory;
+  for (const std::string& name : names) {
+    Put(name, name);
+    memory.Add(folder.directory() / name, std::vector<uint8_t>(name.begin(), name.end()));
+  }
+  const HostFolder host;
+  for (const std::string wanted : {"lesson.mom", "LESSON.MOM", "OTHER.CTR", "other.ctr",
+                                   "LESSON.MOMX", "LESSON.MO", "MISSING", "sub/OTHER.CTR"}) {
+    const fs::path path = folder.directory() / wanted;
+    EXPECT_EQ(memory.Find(path), host.Find(path)) << wanted;
+    EXPECT_EQ(memory.ReadWhole(path), host.ReadWhole(path)) << wanted;
+  }
+}
+
+TEST_F(FilesTest, AnOpenFileReadsByPositionAndSeesItsCurrentLength) {
+  Put("NAMES.MOM", "0123456789");
+  MemoryFiles memory;
+  memory.Add(folder.directory() / "NAMES.MOM", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+  const HostFolder host;
+  for (const FileSystem* files : std::initializer_list<const FileSystem*>{&host, &memory}) {
+    const std::unique_ptr<OpenFile> file = files->Open(folder.directory() / "names.mom");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path(), folder.directory() / "NAMES.MOM");
+    EXPECT_EQ(file->SizeBytes(), 10u);
+    std::array<uint8_t, 4> out{};
+    EXPECT_EQ(file->ReadAt(3, out), 4u);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "3456");
+    EXPECT_EQ(file->ReadAt(8, out), 2u);  // cut short at the end
+    EXPECT_EQ(file->ReadAt(10, out), 0u);
+    EXPECT_EQ(file->ReadAt(1000, out), 0u);
+    EXPECT_FALSE(files->Open(folder.directory() / "NOSUCH.MOM"));
+  }
+  // A file that grows while it is open is seen at its new length.
+  Put("NAMES.MOM", "0123456789AB");
+  memory.Add(folder.directory() / "NAMES.MOM", std::vector<uint8_t>(12, 'x'));
+  EXPECT_EQ(host.Open(folder.directory() / "NAMES.MOM")->SizeBytes(), 12u);
+  const std::unique_ptr<OpenFile> held = memory.Open(folder.directory() / "NAMES.MOM");
+  memory.Add(folder.directory() / "NAMES.MOM", std::vector<uint8_t>(20, 'x'));
+  EXPECT_EQ(held->SizeBytes(), 20u);
 }
 
 }  // namespace

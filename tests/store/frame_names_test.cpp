@@ -18,9 +18,12 @@ std::string Numbered(int i) {
   return "F" + std::to_string(i);
 }
 
+enum class Files { HostFolder, InMemory };
+
 // A lesson whose frames are named F0, F1, ... unless a test renames some, with TxwIndex equal to
-// the frame number so that a variant shows which frame it took its elements from.
-class FrameNamesTest : public ::testing::Test {
+// the frame number so that a variant shows which frame it took its elements from. Each test runs
+// on the lesson folder and again on the same files held in memory, which must read the same.
+class FrameNamesTest : public ::testing::TestWithParam<Files> {
  protected:
   void Build(int frame_count, const std::map<int, std::string>& renamed = {}) {
     for (int i = 0; i < frame_count; ++i) {
@@ -33,8 +36,18 @@ class FrameNamesTest : public ::testing::Test {
                        .XkyIndex = static_cast<int16_t>(3000 + n)});
     }
     lesson.Write();
-    LoadLessonProgram(store, lesson.base());
-    LoadFrameNames(names, store, lesson.base());
+    const platform::FileSystem& files = ChosenFiles();
+    LoadLessonProgram(store, files, lesson.base());
+    LoadFrameNames(names, store, files, lesson.base());
+  }
+
+  const platform::FileSystem& ChosenFiles() {
+    if (GetParam() == Files::HostFolder) return host;
+    for (const auto& entry : std::filesystem::directory_iterator(lesson.directory())) {
+      memory.Add(entry.path(), *platform::ReadWholeFile(entry.path()));
+    }
+    std::filesystem::remove_all(lesson.directory());  // nothing is read from the folder
+    return memory;
   }
 
   // The frame found for `name`, or 9999 when none is.
@@ -45,11 +58,18 @@ class FrameNamesTest : public ::testing::Test {
   }
 
   LessonBuilder lesson;
+  platform::HostFolder host;
+  platform::MemoryFiles memory;
   RecordStore store;
   FrameNames names;
 };
 
-TEST_F(FrameNamesTest, LooksNamesUpExactlyWithTheLowestNumberWinning) {
+INSTANTIATE_TEST_SUITE_P(, FrameNamesTest, ::testing::Values(Files::HostFolder, Files::InMemory),
+                         [](const auto& info) {
+                           return info.param == Files::HostFolder ? "HostFolder" : "InMemory";
+                         });
+
+TEST_P(FrameNamesTest, LooksNamesUpExactlyWithTheLowestNumberWinning) {
   Build(6, {{2, "TWIN"}, {4, "TWIN"}, {5, "ABCDEFGHIJKL"}});
   EXPECT_EQ(Find("TWIN"), 2);
   EXPECT_EQ(Find("F3"), 3);
@@ -62,17 +82,17 @@ TEST_F(FrameNamesTest, LooksNamesUpExactlyWithTheLowestNumberWinning) {
   EXPECT_EQ(frame, 7);
 }
 
-TEST_F(FrameNamesTest, DosIsTheEndOfTheLessonEvenWhenAFrameHasThatName) {
+TEST_P(FrameNamesTest, DosIsTheEndOfTheLessonEvenWhenAFrameHasThatName) {
   Build(2, {{1, "DOS"}});
   EXPECT_EQ(Find("DOS"), -1);
 }
 
-TEST_F(FrameNamesTest, LoadingLeavesTheLastRecordReadInTheCurrentBuffer) {
+TEST_P(FrameNamesTest, LoadingLeavesTheLastRecordReadInTheCurrentBuffer) {
   Build(3);
   EXPECT_EQ(Name(store.Current(FileKind::MOM)), "F2");
 }
 
-TEST_F(FrameNamesTest, FramesFromFiveHundredOnAreReadFromTheOpenFile) {
+TEST_P(FrameNamesTest, FramesFromFiveHundredOnAreReadFromTheOpenFile) {
   Build(700, {{650, "TEST"}, {699, "LAST"}});
   EXPECT_EQ(Name(store.Current(FileKind::MOM)), "F499");  // only 500 names were loaded
   ASSERT_TRUE(FetchRecord(store, 12, "MOM"));
@@ -84,7 +104,7 @@ TEST_F(FrameNamesTest, FramesFromFiveHundredOnAreReadFromTheOpenFile) {
   EXPECT_EQ(Name(store.Current(FileKind::MOM)), "F12");  // the current frame is not disturbed
 }
 
-TEST_F(FrameNamesTest, AFileOfExactlyFiveHundredFramesIsNeverReadDuringASearch) {
+TEST_P(FrameNamesTest, AFileOfExactlyFiveHundredFramesIsNeverReadDuringASearch) {
   Build(500);
   EXPECT_EQ(Find("F499"), 499);
   EXPECT_EQ(Find("NOSUCH"), 9999);
@@ -98,9 +118,9 @@ TEST(FrameNamesLoading, AMissingMomFileIsFatal) {
   std::filesystem::remove(lesson.FilePath(FileKind::MOM));
   RecordStore store;
   FrameNames names;
-  LoadLessonProgram(store, lesson.base());  // silent about it
+  LoadLessonProgram(store, platform::HostFolder(), lesson.base());  // silent about it
   try {
-    LoadFrameNames(names, store, lesson.base());
+    LoadFrameNames(names, store, platform::HostFolder(), lesson.base());
     FAIL() << "loaded";
   } catch (const platform::FatalError& error) {
     EXPECT_EQ(error.path(), lesson.FilePath(FileKind::MOM).string());
@@ -121,7 +141,7 @@ TEST(VariantNames, AreOneDotAndOneCapitalLetter) {
   }
 }
 
-TEST_F(FrameNamesTest, AVariantShowsItsBaseFramesWindowsAndFieldsWithItsOwnReactions) {
+TEST_P(FrameNamesTest, AVariantShowsItsBaseFramesWindowsAndFieldsWithItsOwnReactions) {
   Build(4, {{1, "INTRO"}, {3, "INTRO.B"}});
   ASSERT_TRUE(FetchRecord(store, 3, "MOM"));
   ResolveVariantFrame(names, store);
@@ -134,7 +154,7 @@ TEST_F(FrameNamesTest, AVariantShowsItsBaseFramesWindowsAndFieldsWithItsOwnReact
   EXPECT_EQ(TxwIndex(store.Record(FileKind::MOM, 3)), 3);  // only the buffer changes
 }
 
-TEST_F(FrameNamesTest, AFrameKeepsItsOwnIndicesWhenItsBaseIsDosOrMissingOrItIsNoVariant) {
+TEST_P(FrameNamesTest, AFrameKeepsItsOwnIndicesWhenItsBaseIsDosOrMissingOrItIsNoVariant) {
   Build(4, {{1, "DOS.A"}, {2, "NOBASE.A"}, {3, "F0.a"}});
   for (int16_t frame : {1, 2, 3}) {
     ASSERT_TRUE(FetchRecord(store, frame, "MOM"));
@@ -144,7 +164,7 @@ TEST_F(FrameNamesTest, AFrameKeepsItsOwnIndicesWhenItsBaseIsDosOrMissingOrItIsNo
   }
 }
 
-TEST_F(FrameNamesTest, AVariantFindsABaseBeyondTheNameTable) {
+TEST_P(FrameNamesTest, AVariantFindsABaseBeyondTheNameTable) {
   Build(700, {{650, "TEST"}, {3, "TEST.A"}});
   ASSERT_TRUE(FetchRecord(store, 3, "MOM"));
   ResolveVariantFrame(names, store);

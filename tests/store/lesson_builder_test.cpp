@@ -22,7 +22,7 @@ TEST(LessonBuilder, ChainsAreNumberedOnFromEarlierRecordsAndLinkedInOrder) {
   const int16_t frame = lesson.AddFrame({.Name = "START", .XkyIndex = second});
   lesson.Write();
   store::RecordStore loaded;
-  store::LoadLessonProgram(loaded, lesson.base());
+  store::LoadLessonProgram(loaded, platform::HostFolder(), lesson.base());
 
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 2);
@@ -43,7 +43,7 @@ TEST(LessonBuilder, DataItemsFillSlotsAndSpreadOverAsManyRecordsAsNeeded) {
   EXPECT_EQ(lesson.DataItems(40, items), 1);  // six items of 40 to a record
   lesson.Write();
   store::RecordStore loaded;
-  store::LoadLessonProgram(loaded, lesson.base());
+  store::LoadLessonProgram(loaded, platform::HostFolder(), lesson.base());
   ASSERT_EQ(loaded.Count(FileKind::DAT), 3u);
   const auto first = loaded.Record(FileKind::DAT, 1);
   EXPECT_EQ(std::string(first.begin() + 80, first.begin() + 86), std::string("THREE\0", 6));

@@ -26,7 +26,7 @@ class LoadedLesson : public ::testing::Test {
     lesson.AddFrame({.Name = "FIRST"});
     lesson.AddFrame({.Name = "SECOND"});
     lesson.Write();
-    LoadLessonProgram(store, lesson.base());
+    LoadLessonProgram(store, platform::HostFolder(), lesson.base());
   }
 
   uint8_t CurrentKeyCode() const { return store.Current(FileKind::XKY)[0]; }
@@ -89,7 +89,7 @@ TEST(RecordFiles, AreFoundWhateverTheCaseOfTheirNames) {
   lesson.Write();
   fs::rename(lesson.FilePath(FileKind::XKY), lesson.directory() / "lesson.xky");
   RecordStore store;
-  LoadLessonProgram(store, lesson.base());
+  LoadLessonProgram(store, platform::HostFolder(), lesson.base());
   EXPECT_EQ(store.Count(FileKind::XKY), 1u);
 }
 
@@ -98,12 +98,12 @@ TEST(RecordFiles, AMissingFileLeavesItsKindEmptyEvenAfterAnEarlierLoad) {
   lesson.Add(CtrFields{});
   lesson.Write();
   RecordStore store;
-  LoadRecordFile(store, FileKind::CTR, lesson.FilePath(FileKind::CTR));
+  LoadRecordFile(store, platform::HostFolder(), FileKind::CTR, lesson.FilePath(FileKind::CTR));
   ASSERT_EQ(store.Count(FileKind::CTR), 1u);
   fs::remove(lesson.FilePath(FileKind::CTR));
-  LoadRecordFile(store, FileKind::CTR, lesson.FilePath(FileKind::CTR));
+  LoadRecordFile(store, platform::HostFolder(), FileKind::CTR, lesson.FilePath(FileKind::CTR));
   EXPECT_EQ(store.Count(FileKind::CTR), 0u);
-  EXPECT_NO_THROW(LoadLessonProgram(store, lesson.directory() / "NOSUCH"));
+  EXPECT_NO_THROW(LoadLessonProgram(store, platform::HostFolder(), lesson.directory() / "NOSUCH"));
 }
 
 TEST(RecordFiles, AFileOfTwoAndAHalfRecordsIsFatalWhileLoading) {
@@ -113,7 +113,7 @@ TEST(RecordFiles, AFileOfTwoAndAHalfRecordsIsFatalWhileLoading) {
   lesson.Write();
   RecordStore store;
   try {
-    LoadLessonProgram(store, lesson.base());
+    LoadLessonProgram(store, platform::HostFolder(), lesson.base());
     FAIL() << "loaded";
   } catch (const platform::FatalError& error) {
     EXPECT_EQ(error.path(), lesson.FilePath(FileKind::XKY).string());
@@ -128,7 +128,7 @@ TEST(RecordNumbers, TheLastNameableRecordWrapsWalkIndexLikeASixteenBitCounter) {
   lesson.AddRaw(FileKind::XKY, keys);
   lesson.Write();
   RecordStore store;
-  LoadLessonProgram(store, lesson.base());
+  LoadLessonProgram(store, platform::HostFolder(), lesson.base());
   EXPECT_EQ(store.Count(FileKind::XKY), 32769u);  // the last one can never be named
   ASSERT_TRUE(FetchRecord(store, 32767, "XKY"));
   EXPECT_EQ(store.Current(FileKind::XKY)[0], 0x42);
