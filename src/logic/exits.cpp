@@ -4,7 +4,7 @@
 
 #include "screen/keyboard.h"
 #include "store/chain_walk.h"
-#include "store/record_writer.h"
+#include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
@@ -35,10 +35,10 @@ bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys
   return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);
 }
 
-bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState& keys,
+bool MatchGlobalKeys(const store::Settings& settings, const screen::ScreenState& keys,
                      int16_t& next_frame, FrameKeys& frame_keys) {
-  for (int i = 0; i < shell::kGlobalKeyCount; ++i) {
-    const shell::GlobalKey entry = settings.GlobalKeys(i);
+  for (int i = 0; i < store::kGlobalKeyCount; ++i) {
+    const store::GlobalKey entry = settings.GlobalKeys(i);
     if (KeyMatches(entry.Code, entry.Char, keys)) {
       next_frame = entry.TargetFrame;
       frame_keys.global_key_taken = true;
@@ -48,7 +48,7 @@ bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState&
   return false;
 }
 
-bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
+bool MatchExitKeys(store::RecordStore& store, const store::Settings& settings,
                    const screen::ScreenState& keys, int16_t first, int16_t& next_frame,
                    FrameKeys& frame_keys, bool key_read) {
   frame_keys.exitKeyOrdinal = 0;
@@ -62,20 +62,21 @@ bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
   walk.Enter(first);
   store::FetchRecord(store, first, "XKY");
   for (;;) {
-    const store::XkyFields key = store::ParseXkyRecord(store.Current(store::FileKind::XKY));
+    const std::span<const uint8_t> key = store.Current(store::FileKind::XKY);
     ++frame_keys.exitKeyOrdinal;
-    if (KeyMatches(key.Code, key.Char, keys)) {
-      next_frame = key.TargetFrame;
+    const uint8_t key_char = store::xky::Char(key);
+    if (KeyMatches(store::xky::Code(key), key_char, keys)) {
+      next_frame = store::xky::TargetFrame(key);
       found = true;
-      deciding_char = key.Char;
+      deciding_char = key_char;
       break;
     }
-    if (key.Char == kNoKeyDefault || (key.Char == kAnyKeyDefault && key_read)) {
-      default_target = key.TargetFrame;
-      default_char = key.Char;
+    if (key_char == store::kNoKeyDefault || (key_char == store::kAnyKeyDefault && key_read)) {
+      default_target = store::xky::TargetFrame(key);
+      default_char = key_char;
       default_seen = true;
     }
-    const int16_t next = key.NextKey;
+    const int16_t next = store::xky::NextKey(key);
     if (next < 0 || !walk.Enter(next)) break;
     store::FetchRecord(store, next, "XKY");
   }
@@ -85,7 +86,7 @@ bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
     found = true;
     deciding_char = default_char;
   }
-  if (!found || deciding_char == kNoKeyDefault || deciding_char == kAnyKeyDefault) {
+  if (!found || deciding_char == store::kNoKeyDefault || deciding_char == store::kAnyKeyDefault) {
     if (MatchGlobalKeys(settings, keys, next_frame, frame_keys)) found = true;
   }
   return found;
@@ -103,17 +104,17 @@ void FollowExits(store::RecordStore& store, const Counters& counters, int16_t fi
   ctr_walk.Enter(ctr);
   for (int passed = 0; passed < kMaxCtrRecords; ++passed) {
     store::FetchRecord(store, ctr, "CTR");
-    const store::CtrFields op = store::ParseCtrRecord(store.Current(store::FileKind::CTR));
-    const int16_t next_op = op.NextOp;
-    if (op.Operator == kExitTest && !exit_chain_ended) {
-      const double counter = CounterValue(counters, op.CounterIndex);
+    const std::span<const uint8_t> op = store.Current(store::FileKind::CTR);
+    const int16_t next_op = store::ctr::NextOp(op);
+    if (store::ctr::Operator(op) == kExitTest && !exit_chain_ended) {
+      const double counter = CounterValue(counters, store::ctr::CounterIndex(op));
       // The count is tested after each exit record is taken, so every test takes at least one,
       // and a count that is not a whole number is rounded up by the comparison.
-      const double count = op.Operand;
+      const double count = store::ctr::Operand(op);
       for (int taken = 0; taken < count || taken == 0; ++taken) {
         int16_t xit = first_xit;
         if (exit_chain_started) {
-          xit = store::ParseXitRecord(store.Current(store::FileKind::XIT)).NextExit;
+          xit = store::xit::NextExit(store.Current(store::FileKind::XIT));
           if (xit < 0 || !exit_walk.Enter(xit)) {
             exit_chain_ended = true;
             break;
@@ -123,14 +124,14 @@ void FollowExits(store::RecordStore& store, const Counters& counters, int16_t fi
           exit_chain_started = true;
         }
         store::FetchRecord(store, xit, "XIT");
-        const store::XitFields exit = store::ParseXitRecord(store.Current(store::FileKind::XIT));
-        const double low = ResolveBound(counters, exit.Low);
-        const double high = ResolveBound(counters, exit.High);
+        const std::span<const uint8_t> exit = store.Current(store::FileKind::XIT);
+        const double low = ResolveBound(counters, store::xit::Low(exit));
+        const double high = ResolveBound(counters, store::xit::High(exit));
         if (low <= counter && counter <= high) {
-          next_frame = exit.TargetFrame;
+          next_frame = store::xit::TargetFrame(exit);
           return;
         }
-        if (exit.NextExit < 0) {
+        if (store::xit::NextExit(exit) < 0) {
           exit_chain_ended = true;
           break;
         }

@@ -6,14 +6,10 @@
 
 #include "logic/counters.h"
 #include "screen/screen_state.h"
-#include "shell/settings.h"
+#include "store/defaults_record.h"
 #include "store/record_store.h"
 
 namespace lectern::logic {
-
-// The two default markers an exit key's character may hold.
-inline constexpr uint8_t kNoKeyDefault = 128;
-inline constexpr uint8_t kAnyKeyDefault = 129;
 
 // What one frame's key loop leaves for the rest of the frame.
 struct FrameKeys {
@@ -28,11 +24,11 @@ bool KeyMatches(uint8_t code, uint8_t character, const screen::ScreenState& keys
 
 // Walks the frame's exit keys from `first`; true when the next frame is decided (then in
 // next_frame). key_read: a key was read in this frame, so the any-key default may apply.
-bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
+bool MatchExitKeys(store::RecordStore& store, const store::Settings& settings,
                    const screen::ScreenState& keys, int16_t first, int16_t& next_frame,
                    FrameKeys& frame_keys, bool key_read);
 // The five global keys of the settings, first match wins.
-bool MatchGlobalKeys(const shell::Settings& settings, const screen::ScreenState& keys,
+bool MatchGlobalKeys(const store::Settings& settings, const screen::ScreenState& keys,
                      int16_t& next_frame, FrameKeys& frame_keys);
 // The exit tests (CTR records with operator E) of the chain from first_ctr against the exit
 // chain from first_xit.

@@ -6,7 +6,7 @@
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "store/frame_record.h"
-#include "store/record_writer.h"
+#include "store/record_layouts.h"
 
 namespace lectern::shell {
 namespace {
@@ -22,8 +22,7 @@ bool FrameWaitsForKey(Player& player) {
   const int16_t first = store::XkyIndex(Frame(player));
   if (first == -1) return false;
   store::FetchRecord(player.store, first, "XKY");
-  return store::ParseXkyRecord(player.store.Current(store::FileKind::XKY)).Char !=
-         logic::kNoKeyDefault;
+  return store::xky::Char(player.store.Current(store::FileKind::XKY)) != store::kNoKeyDefault;
 }
 
 }  // namespace

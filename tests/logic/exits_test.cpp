@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "shell/settings.h"
 #include "store/record_bytes.h"
 #include "store/record_writer.h"
 

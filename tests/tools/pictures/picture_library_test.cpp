@@ -7,6 +7,7 @@
 
 #include "app/tool_commands.h"
 #include "picture_fixtures.h"
+#include "pictures/img_file.h"
 #include "platform/png_file.h"
 #include "tools/tool_error.h"
 
@@ -22,8 +23,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-store::IlbEntryFields EntryOf(const std::string& name, const PictureImage& picture) {
-  return {.Name = name, .Packed = store::PackImage(BitmapOf(picture))};
+pictures::IlbEntryFields EntryOf(const std::string& name, const PictureImage& picture) {
+  return {.Name = name, .Packed = pictures::PackImage(BitmapOf(picture))};
 }
 
 // Pixel values with no runs to speak of, which pack to more than they hold.
@@ -55,10 +56,10 @@ TEST_F(PictureFiles, ImportWritesOneEntryPerPngAndMasksAfterTheirPictures) {
 
   const std::vector<fs::path> pngs = {Path("spr.png"), Path("Four.png"), Path("rgb.png")};
   ImportPictures(pngs, Path("LESSON.ILB"), std::nullopt);
-  const std::vector<store::IlbEntryFields> expected = {EntryOf("spr", sprite),
-                                                       EntryOf("spr&", *masked.mask),
-                                                       EntryOf("Four", four), EntryOf("rgb", four)};
-  EXPECT_EQ(ReadBytes(Path("LESSON.ILB")), store::BuildLibrary(expected));
+  const std::vector<pictures::IlbEntryFields> expected = {
+      EntryOf("spr", sprite), EntryOf("spr&", *masked.mask), EntryOf("Four", four),
+      EntryOf("rgb", four)};
+  EXPECT_EQ(ReadBytes(Path("LESSON.ILB")), pictures::BuildLibrary(expected));
 }
 
 TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
@@ -69,16 +70,16 @@ TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
   PictureImage odd_mask = MaskFor(odd);
   odd_mask.pixels[0] = 1;  // covers only one of the pixel's two bits: no transparency says that
   const PictureImage mono_sprite = Pattern(20, 2, 1);
-  const std::vector<store::IlbEntryFields> library = {EntryOf("WIDE", wide),
-                                                      EntryOf("FOUR", four),
-                                                      EntryOf("SPR", sprite),
-                                                      EntryOf("SPR&", MaskFor(sprite)),
-                                                      EntryOf("ODD", odd),
-                                                      EntryOf("ODD&", odd_mask),
-                                                      EntryOf("LONE&", four),
-                                                      EntryOf("m", mono_sprite),
-                                                      EntryOf("m&", MaskFor(mono_sprite)),
-                                                      EntryOf("\x82t\x82", four)};
+  const std::vector<pictures::IlbEntryFields> library = {EntryOf("WIDE", wide),
+                                                         EntryOf("FOUR", four),
+                                                         EntryOf("SPR", sprite),
+                                                         EntryOf("SPR&", MaskFor(sprite)),
+                                                         EntryOf("ODD", odd),
+                                                         EntryOf("ODD&", odd_mask),
+                                                         EntryOf("LONE&", four),
+                                                         EntryOf("m", mono_sprite),
+                                                         EntryOf("m&", MaskFor(mono_sprite)),
+                                                         EntryOf("\x82t\x82", four)};
   store::WriteIlbFile(Path("IN.ILB"), library);
 
   const ExportReport report = ExportPictures(Path("IN.ILB"), Path("out"), std::nullopt);
@@ -148,11 +149,11 @@ TEST_F(PictureFiles, ExportNotesWhatItLeavesOutOrLoses) {
   const PictureImage four = Pattern(13, 4, 2);
   std::vector<uint8_t> padded = BitmapOf(four);
   padded.back() |= 0x03;  // bits after the last pixel of the last row
-  const std::vector<store::IlbEntryFields> library = {
+  const std::vector<pictures::IlbEntryFields> library = {
       EntryOf("A", four),
       {.Name = "A", .Packed = {0x00, 0x01}},  // the player never finds it
       {.Name = "EMPTY", .Packed = {}},
-      {.Name = "PAD", .Packed = store::PackImage(padded)},
+      {.Name = "PAD", .Packed = pictures::PackImage(padded)},
       EntryOf("A/B", four),
   };
   store::WriteIlbFile(Path("IN.ILB"), library);
@@ -174,7 +175,7 @@ TEST_F(PictureFiles, ExportNotesWhatItLeavesOutOrLoses) {
 }
 
 TEST_F(PictureFiles, ExportOfACutLibraryFails) {
-  std::vector<uint8_t> bytes = store::BuildLibrary(std::vector{EntryOf("A", Pattern(5, 2, 2))});
+  std::vector<uint8_t> bytes = pictures::BuildLibrary(std::vector{EntryOf("A", Pattern(5, 2, 2))});
   bytes.pop_back();
   store::WriteBytesFile(Path("CUT.ILB"), bytes);
   try {
@@ -193,7 +194,7 @@ TEST_F(PictureFiles, ImgFilesHoldOnePictureWithoutAName) {
   WritePicturePng(Path("title art.png"), title, PicturePalette::Cga1High);
   const std::vector<fs::path> png = {Path("title art.png")};
   ImportPictures(png, Path("TITLE.IMG"), std::nullopt);
-  EXPECT_EQ(ReadBytes(Path("TITLE.IMG")), store::PackImage(BitmapOf(title)));
+  EXPECT_EQ(ReadBytes(Path("TITLE.IMG")), pictures::PackImage(BitmapOf(title)));
 
   const ExportReport report = ExportPictures(Path("TITLE.IMG"), Path("out"), std::nullopt);
   EXPECT_EQ(report.written, (std::vector<fs::path>{Path("out") / "TITLE.png"}));
