@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../store/random_bytes.h"
+
 namespace lectern::pictures {
 namespace {
 
@@ -107,11 +109,7 @@ TEST(UnpackImage, GivesBackWhatTheWriterPacked) {
   }
 }
 
-Bytes RandomBytes(size_t size, std::mt19937& random) {
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+using testing::RandomBytes;
 
 // The unpacking rule written out on its own, to check the packer against without UnpackImage.
 Bytes Unpack(std::span<const uint8_t> packed) {

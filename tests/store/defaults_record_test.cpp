@@ -4,16 +4,14 @@
 
 #include <random>
 
+#include "random_bytes.h"
+
 namespace lectern::store {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes RandomBytes(size_t size, std::mt19937& random) {
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+using testing::RandomBytes;
 
 // A DEFAULTS record comes back byte for byte through its parser, so a decompiled lesson can
 // rebuild it exactly.

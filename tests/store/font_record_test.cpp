@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/errors.h"
+#include "random_bytes.h"
 #include "store/record_bytes.h"
 
 namespace lectern::store {
@@ -12,11 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes RandomBytes(size_t size, std::mt19937& random) {
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+using testing::RandomBytes;
 
 // A FONTS record comes back byte for byte through its parser, so a decompiled lesson can rebuild
 // it exactly.

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "random_bytes.h"
 #include "store/frame_record.h"
 #include "store/key_bytes.h"
 
@@ -12,11 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes RandomBytes(size_t size, std::mt19937& random) {
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+using testing::RandomBytes;
 
 template <size_t N>
 std::array<uint8_t, N> ArrayOf(const Bytes& bytes) {
