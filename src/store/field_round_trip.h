@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/record_bytes.h"
@@ -27,6 +28,13 @@ std::array<uint8_t, N> RawOf(std::span<const uint8_t> bytes) {
   std::array<uint8_t, N> raw{};
   std::copy_n(bytes.begin(), std::min(N, bytes.size()), raw.begin());
   return raw;
+}
+
+// The bytes a Fields struct keeps under its fields, as many as its `raw` holds.
+template <class Fields>
+std::array<uint8_t, std::tuple_size_v<decltype(Fields::raw)>> RawFor(
+    std::span<const uint8_t> bytes) {
+  return RawOf<std::tuple_size_v<decltype(Fields::raw)>>(bytes);
 }
 
 inline void PutString(std::span<uint8_t> bytes, size_t offset, size_t max_chars,

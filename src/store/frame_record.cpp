@@ -83,7 +83,7 @@ MomFields ParseMomRecord(std::span<const uint8_t> b) {
           .PiwIndex = PiwIndex(b),
           .InpIndex = InpIndex(b),
           .XkyIndex = XkyIndex(b),
-          .raw = RawOf<kMomRecordBytes>(b)};
+          .raw = RawFor<MomFields>(b)};
 }
 
 }  // namespace lectern::store

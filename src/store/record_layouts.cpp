@@ -124,7 +124,7 @@ CtrFields ParseCtrRecord(std::span<const uint8_t> b) {
           .CounterIndex = ctr::CounterIndex(b),
           .Operator = ctr::Operator(b),
           .NextOp = ctr::NextOp(b),
-          .raw = RawOf<10>(b)};
+          .raw = RawFor<CtrFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const XitFields& f) {
@@ -141,7 +141,7 @@ XitFields ParseXitRecord(std::span<const uint8_t> b) {
           .High = xit::High(b),
           .NextExit = xit::NextExit(b),
           .TargetFrame = xit::TargetFrame(b),
-          .raw = RawOf<16>(b)};
+          .raw = RawFor<XitFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const InpFields& f) {
@@ -184,7 +184,7 @@ InpFields ParseInpRecord(std::span<const uint8_t> b) {
           .EndKeyChar = b[kEndKeyChar],
           .FirstData = ReadInt16(b, kFirstData),
           .NextField = ReadInt16(b, kNextField),
-          .raw = RawOf<28>(b)};
+          .raw = RawFor<InpFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const PicFields& f) {
@@ -215,7 +215,7 @@ PicFields ParsePicRecord(std::span<const uint8_t> b) {
           .Delay = b[kDelay],
           .SpareLink = ReadInt16(b, kSpareLink),
           .NextPicture = ReadInt16(b, kNextPicture),
-          .raw = RawOf<25>(b)};
+          .raw = RawFor<PicFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const PiwFields& f) {
@@ -240,7 +240,7 @@ PiwFields ParsePiwRecord(std::span<const uint8_t> b) {
           .Kind = b[kKind],
           .FirstPicture = ReadInt16(b, kFirstPicture),
           .NextWindow = ReadInt16(b, kNextWindow),
-          .raw = RawOf<13>(b)};
+          .raw = RawFor<PiwFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const TxwFields& f) {
@@ -271,7 +271,7 @@ TxwFields ParseTxwRecord(std::span<const uint8_t> b) {
           .FontByte = b[kFontByte],
           .FirstText = ReadInt16(b, kFirstText),
           .NextWindow = ReadInt16(b, kNextWindow),
-          .raw = RawOf<16>(b)};
+          .raw = RawFor<TxwFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const XkyFields& f) {
@@ -288,7 +288,7 @@ XkyFields ParseXkyRecord(std::span<const uint8_t> b) {
           .Char = xky::Char(b),
           .NextKey = xky::NextKey(b),
           .TargetFrame = xky::TargetFrame(b),
-          .raw = RawOf<6>(b)};
+          .raw = RawFor<XkyFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const TxtFields& f) {
@@ -301,7 +301,7 @@ std::vector<uint8_t> BuildRecord(const TxtFields& f) {
 TxtFields ParseTxtRecord(std::span<const uint8_t> b) {
   return {.Text = ReadString(b, txt_offset::kText, kTextMaxChars),
           .NextText = ReadInt16(b, txt_offset::kNextText),
-          .raw = RawOf<258>(b)};
+          .raw = RawFor<TxtFields>(b)};
 }
 
 std::vector<uint8_t> BuildRecord(const DatFields& f) {

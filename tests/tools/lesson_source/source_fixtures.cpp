@@ -7,6 +7,7 @@
 
 #include "pictures/img_file.h"
 #include "platform/key_names.h"
+#include "store/key_bytes.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompiler.h"
@@ -91,8 +92,11 @@ std::vector<uint8_t> RandomRecord(Random& r, FileKind kind, const std::array<siz
         const auto table = platform::KeyNameTable();
         const platform::Key key =
             table[static_cast<size_t>(r.Below(static_cast<int>(table.size())))].key;
-        f.Code = key.character == 0 ? key.scan : (key.character == 27 ? 27 : 0);
-        f.Char = r.Chance(20) ? static_cast<uint8_t>(128 + r.Below(2)) : key.character;
+        const store::KeyBytes bytes = store::KeyBytesOf(key, store::KeyLetters::AsTyped);
+        f.Code = bytes.code;
+        // Now and then one of the two defaults, which follow each other.
+        f.Char = r.Chance(20) ? static_cast<uint8_t>(store::kNoKeyDefault + r.Below(2))
+                              : bytes.character;
         f.TargetFrame = frame();
       }
       f.NextKey = Reference(r, count(kind));
