@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (pictures::FindILBEntry(library, entry.Name) == nullptr) __builtin_trap();
       pictures::UnpackImage(entry.Packed, picture);
     }
-    const std::vector<uint8_t> rebuilt = store::BuildLibrary(library);
+    const std::vector<uint8_t> rebuilt = pictures::BuildLibrary(library);
     if (!std::equal(rebuilt.begin(), rebuilt.end(), data, data + size)) __builtin_trap();
   } catch (const platform::FatalError&) {
   }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pictures::UnpackImage({data, size}, picture);
 
   const std::span<const uint8_t> bitmap(data, std::min(size, pictures::kPictureBufferBytes));
-  const std::vector<uint8_t> packed = store::PackImage(bitmap);
+  const std::vector<uint8_t> packed = pictures::PackImage(bitmap);
   if (packed.size() > pictures::kPictureBufferBytes) return 0;
   std::vector<uint8_t> unpacked(pictures::kPictureBufferBytes);
   const size_t written = pictures::UnpackImage(packed, unpacked);

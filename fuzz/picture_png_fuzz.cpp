@@ -1,7 +1,7 @@
 // The PNG reader of the picture converter and the lesson compiler, with the palette guessed from
 // the picture's colours and the picture packed as the compiler would pack it.
 #include "fuzz_files.h"
-#include "store/record_writer.h"
+#include "pictures/img_file.h"
 #include "tools/pictures/picture_convert.h"
 #include "tools/tool_error.h"
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const tools::ImportedPicture picture = tools::ReadPicturePng(png, std::nullopt);
     const std::vector<uint8_t> bitmap = tools::BitmapOf(picture.picture);
-    store::PackImage(bitmap);
+    pictures::PackImage(bitmap);
     if (tools::PictureOfBitmap(bitmap, picture.picture.bits_per_pixel) != picture.picture) {
       __builtin_trap();
     }

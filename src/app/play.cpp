@@ -33,8 +33,8 @@ std::optional<std::string> ReadKeyScriptText(const PlayOptions& options) {
 
 bool HoldsLesson(const fs::path& directory) {
   try {
-    shell::Settings settings;
-    shell::ReadDefaults(settings, directory, 80);
+    store::Settings settings;
+    shell::ReadDefaults(settings, platform::HostFolder(), directory, 80);
     return platform::FindFile(directory / (settings.ProgramName() + ".MOM")).has_value();
   } catch (const platform::FatalError&) {
     // A settings file that cannot be read is the lesson's fault; the run reports it.

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "screen/keyboard.h"
 #include "store/chain_walk.h"
-#include "store/record_writer.h"
+#include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
@@ -14,6 +13,7 @@ constexpr uint8_t kExitTest = 'E';
 // the chain and the bound.
 constexpr int kMaxCtrRecords = 256;
 constexpr double kCounterReferenceBase = 10000000.0;
+constexpr std::string_view kCtrBeyondEnd = "CTR record beyond end of file";
 
 double CounterValue(const Counters& counters, int index) {
   return platform::Real48ToDouble(counters.values[static_cast<size_t>(index)]);
@@ -35,23 +35,19 @@ bool KeyMatches(uint8_t code, uint8_t character, const screen::KeyState& keys) {
   return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);
 }
 
-bool MatchGlobalKeys(const shell::Settings& settings, const screen::KeyState& keys,
-                     int16_t& next_frame, FrameKeys& frame_keys) {
-  for (int i = 0; i < shell::kGlobalKeyCount; ++i) {
-    const shell::GlobalKey entry = settings.GlobalKeys(i);
+KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeyState& keys) {
+  for (int i = 0; i < store::kGlobalKeyCount; ++i) {
+    const store::GlobalKey entry = settings.GlobalKeys(i);
     if (KeyMatches(entry.Code, entry.Char, keys)) {
-      next_frame = entry.TargetFrame;
-      frame_keys.global_key_taken = true;
-      return true;
+      return {.next_frame = entry.TargetFrame, .global_key_taken = true};
     }
   }
-  return false;
+  return {};
 }
 
-bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
-                   const screen::KeyState& keys, int16_t first, int16_t& next_frame,
-                   FrameKeys& frame_keys, bool key_read) {
-  frame_keys.exitKeyOrdinal = 0;
+KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& settings,
+                          const screen::KeyState& keys, int16_t first, bool key_read) {
+  KeyDecision decision;
   bool found = false;
   bool default_seen = false;
   int16_t default_target = 0;
@@ -62,37 +58,42 @@ bool MatchExitKeys(store::RecordStore& store, const shell::Settings& settings,
   walk.Enter(first);
   store::FetchRecord(store, first, "XKY");
   for (;;) {
-    const store::XkyFields key = store::ParseXkyRecord(store.Current(store::FileKind::XKY));
-    ++frame_keys.exitKeyOrdinal;
-    if (KeyMatches(key.Code, key.Char, keys)) {
-      next_frame = key.TargetFrame;
+    const std::span<const uint8_t> key = store.Current(store::FileKind::XKY);
+    ++decision.exitKeyOrdinal;
+    const uint8_t key_char = store::xky::Char(key);
+    if (KeyMatches(store::xky::Code(key), key_char, keys)) {
+      decision.next_frame = store::xky::TargetFrame(key);
       found = true;
-      deciding_char = key.Char;
+      deciding_char = key_char;
       break;
     }
-    if (key.Char == kNoKeyDefault || (key.Char == kAnyKeyDefault && key_read)) {
-      default_target = key.TargetFrame;
-      default_char = key.Char;
+    if (key_char == store::kNoKeyDefault || (key_char == store::kAnyKeyDefault && key_read)) {
+      default_target = store::xky::TargetFrame(key);
+      default_char = key_char;
       default_seen = true;
     }
-    const int16_t next = key.NextKey;
+    const int16_t next = store::xky::NextKey(key);
     if (next < 0 || !walk.Enter(next)) break;
     store::FetchRecord(store, next, "XKY");
   }
 
   if (!found && default_seen) {
-    next_frame = default_target;
+    decision.next_frame = default_target;
     found = true;
     deciding_char = default_char;
   }
-  if (!found || deciding_char == kNoKeyDefault || deciding_char == kAnyKeyDefault) {
-    if (MatchGlobalKeys(settings, keys, next_frame, frame_keys)) found = true;
+  if (!found || deciding_char == store::kNoKeyDefault || deciding_char == store::kAnyKeyDefault) {
+    if (const KeyDecision global = MatchGlobalKeys(settings, keys); global.next_frame) {
+      decision.next_frame = global.next_frame;
+      decision.global_key_taken = true;
+    }
   }
-  return found;
+  return decision;
 }
 
-void FollowExits(store::RecordStore& store, const Counters& counters, int16_t first_ctr,
-                 int16_t first_xit, int16_t& next_frame) {
+std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
+                                   const screen::Display& display, int16_t first_ctr,
+                                   int16_t first_xit) {
   // The place in the exit chain carries over from one exit test to the next.
   store::ChainWalk exit_walk(store.Count(store::FileKind::XIT));
   bool exit_chain_started = false;
@@ -102,18 +103,18 @@ void FollowExits(store::RecordStore& store, const Counters& counters, int16_t fi
   int16_t ctr = first_ctr;
   ctr_walk.Enter(ctr);
   for (int passed = 0; passed < kMaxCtrRecords; ++passed) {
-    store::FetchRecord(store, ctr, "CTR");
-    const store::CtrFields op = store::ParseCtrRecord(store.Current(store::FileKind::CTR));
-    const int16_t next_op = op.NextOp;
-    if (op.Operator == kExitTest && !exit_chain_ended) {
-      const double counter = CounterValue(counters, op.CounterIndex);
+    if (!store::FetchRecord(store, ctr, "CTR")) screen::ShowMessage(display, kCtrBeyondEnd);
+    const std::span<const uint8_t> op = store.Current(store::FileKind::CTR);
+    const int16_t next_op = store::ctr::NextOp(op);
+    if (store::ctr::Operator(op) == kExitTest && !exit_chain_ended) {
+      const double counter = CounterValue(counters, store::ctr::CounterIndex(op));
       // The count is tested after each exit record is taken, so every test takes at least one,
       // and a count that is not a whole number is rounded up by the comparison.
-      const double count = op.Operand;
+      const double count = store::ctr::Operand(op);
       for (int taken = 0; taken < count || taken == 0; ++taken) {
         int16_t xit = first_xit;
         if (exit_chain_started) {
-          xit = store::ParseXitRecord(store.Current(store::FileKind::XIT)).NextExit;
+          xit = store::xit::NextExit(store.Current(store::FileKind::XIT));
           if (xit < 0 || !exit_walk.Enter(xit)) {
             exit_chain_ended = true;
             break;
@@ -123,22 +124,20 @@ void FollowExits(store::RecordStore& store, const Counters& counters, int16_t fi
           exit_chain_started = true;
         }
         store::FetchRecord(store, xit, "XIT");
-        const store::XitFields exit = store::ParseXitRecord(store.Current(store::FileKind::XIT));
-        const double low = ResolveBound(counters, exit.Low);
-        const double high = ResolveBound(counters, exit.High);
-        if (low <= counter && counter <= high) {
-          next_frame = exit.TargetFrame;
-          return;
-        }
-        if (exit.NextExit < 0) {
+        const std::span<const uint8_t> exit = store.Current(store::FileKind::XIT);
+        const double low = ResolveBound(counters, store::xit::Low(exit));
+        const double high = ResolveBound(counters, store::xit::High(exit));
+        if (low <= counter && counter <= high) return store::xit::TargetFrame(exit);
+        if (store::xit::NextExit(exit) < 0) {
           exit_chain_ended = true;
           break;
         }
       }
     }
-    if (next_op < 0 || !ctr_walk.Enter(next_op)) return;
+    if (next_op < 0 || !ctr_walk.Enter(next_op)) return std::nullopt;
     ctr = next_op;
   }
+  return std::nullopt;
 }
 
 }  // namespace lectern::logic

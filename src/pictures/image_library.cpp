@@ -3,20 +3,36 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "store/field_round_trip.h"
 #include "store/record_bytes.h"
+#include "store/record_writer.h"
 
 namespace lectern::pictures {
 namespace {
 
-constexpr size_t kNameFieldBytes = 9;
-constexpr size_t kNameMaxChars = 8;
 constexpr size_t kLengthBytes = 2;
 
 }  // namespace
 
-std::vector<store::IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> bytes,
-                                                     const std::string& path) {
-  std::vector<store::IlbEntryFields> entries;
+std::vector<uint8_t> BuildLibrary(std::span<const IlbEntryFields> entries) {
+  std::vector<uint8_t> library;
+  for (const IlbEntryFields& entry : entries) {
+    if (entry.Packed.size() > 0xFFFF) {
+      throw platform::FatalError("", "library entry " + entry.Name + " is longer than 65535 bytes");
+    }
+    std::vector<uint8_t> head(entry.raw_name.begin(), entry.raw_name.end());
+    store::PutString(head, 0, kEntryNameMaxChars, entry.Name);
+    head.resize(kEntryNameFieldBytes + kLengthBytes);
+    store::WriteUint16(head, kEntryNameFieldBytes, static_cast<uint16_t>(entry.Packed.size()));
+    library.insert(library.end(), head.begin(), head.end());
+    library.insert(library.end(), entry.Packed.begin(), entry.Packed.end());
+  }
+  return library;
+}
+
+std::vector<IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> bytes,
+                                              const std::string& path) {
+  std::vector<IlbEntryFields> entries;
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t entry_number = entries.size() + 1;
@@ -24,13 +40,13 @@ std::vector<store::IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> by
       return platform::FatalError(path,
                                   "file ends inside picture entry " + std::to_string(entry_number));
     };
-    if (bytes.size() - at < kNameFieldBytes + kLengthBytes) throw cut();
-    store::IlbEntryFields entry;
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kNameFieldBytes,
+    if (bytes.size() - at < kEntryNameFieldBytes + kLengthBytes) throw cut();
+    IlbEntryFields entry;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kEntryNameFieldBytes,
                 entry.raw_name.begin());
-    entry.Name = store::ReadString(entry.raw_name, 0, kNameMaxChars);
-    const size_t length_bytes = store::ReadUint16(bytes, at + kNameFieldBytes);
-    at += kNameFieldBytes + kLengthBytes;
+    entry.Name = store::ReadString(entry.raw_name, 0, kEntryNameMaxChars);
+    const size_t length_bytes = store::ReadUint16(bytes, at + kEntryNameFieldBytes);
+    at += kEntryNameFieldBytes + kLengthBytes;
     if (bytes.size() - at < length_bytes) throw cut();
     const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(at);
     entry.Packed.assign(data, data + static_cast<std::ptrdiff_t>(length_bytes));
@@ -40,11 +56,14 @@ std::vector<store::IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> by
   return entries;
 }
 
-const store::IlbEntryFields* FindILBEntry(std::span<const store::IlbEntryFields> library,
-                                          std::string_view name) {
+const IlbEntryFields* FindILBEntry(std::span<const IlbEntryFields> library, std::string_view name) {
   const auto found = std::ranges::find_if(
-      library, [&](const store::IlbEntryFields& entry) { return entry.Name == name; });
+      library, [&](const IlbEntryFields& entry) { return entry.Name == name; });
   return found == library.end() ? nullptr : &*found;
+}
+
+void WriteIlbFile(const std::filesystem::path& path, std::span<const IlbEntryFields> entries) {
+  store::WriteBytesFile(path, BuildLibrary(entries));
 }
 
 }  // namespace lectern::pictures

@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "store/record_bytes.h"
+#include "store/record_writer.h"
+
 namespace lectern::pictures {
+
+size_t BitmapRowBytes(uint16_t width_px, int bits_per_pixel) {
+  const size_t pixels_per_byte = static_cast<size_t>(8 / bits_per_pixel);
+  return (width_px + pixels_per_byte - 1) / pixels_per_byte;
+}
+
+std::vector<uint8_t> PictureBitmap(uint16_t width_px, uint16_t height_px,
+                                   std::span<const uint8_t> rows) {
+  std::vector<uint8_t> bitmap(kBitmapHeaderBytes);
+  store::WriteUint16(bitmap, 0, static_cast<uint16_t>(width_px - 1));
+  store::WriteUint16(bitmap, 2, static_cast<uint16_t>(height_px - 1));
+  bitmap.insert(bitmap.end(), rows.begin(), rows.end());
+  return bitmap;
+}
 
 size_t UnpackImage(std::span<const uint8_t> packed, std::span<uint8_t> dest) {
   const std::span<const uint8_t> input = packed.first(std::min(packed.size(), kPictureBufferBytes));
@@ -27,6 +44,46 @@ size_t UnpackImage(std::span<const uint8_t> packed, std::span<uint8_t> dest) {
     out += count;
   }
   return out;
+}
+
+std::vector<uint8_t> PackImage(std::span<const uint8_t> bitmap) {
+  constexpr size_t kMaxLiteral = 128;
+  constexpr size_t kMaxRun = 129;
+  std::vector<uint8_t> packed;
+  std::vector<uint8_t> literal;
+  const auto flush_literal = [&] {
+    if (literal.empty()) return;
+    packed.push_back(static_cast<uint8_t>(literal.size() - 1));
+    packed.insert(packed.end(), literal.begin(), literal.end());
+    literal.clear();
+  };
+  size_t i = 0;
+  while (i < bitmap.size()) {
+    size_t run = 1;
+    while (i + run < bitmap.size() && bitmap[i + run] == bitmap[i]) ++run;
+    if (run < 3) {
+      // Runs of one or two bytes cost no more inside a literal packet than as a run of their own.
+      literal.push_back(bitmap[i++]);
+      if (literal.size() == kMaxLiteral) flush_literal();
+      continue;
+    }
+    flush_literal();
+    // What a run packet leaves over (one or two bytes) goes round again, into a literal.
+    while (run >= 3) {
+      const size_t chunk = std::min(run, kMaxRun);
+      // 0x80 repeats 129 times, 0x81 to 0xFF repeat 257 - b times.
+      packed.push_back(chunk == kMaxRun ? uint8_t{0x80} : static_cast<uint8_t>(257 - chunk));
+      packed.push_back(bitmap[i]);
+      i += chunk;
+      run -= chunk;
+    }
+  }
+  flush_literal();
+  return packed;
+}
+
+void WriteImgFile(const std::filesystem::path& path, std::span<const uint8_t> bitmap) {
+  store::WriteBytesFile(path, PackImage(bitmap));
 }
 
 }  // namespace lectern::pictures

@@ -14,8 +14,6 @@ namespace lectern::platform {
 inline constexpr int kScreenRows = 200;
 inline constexpr int kRowBytes = 80;
 inline constexpr int kFrameBufferBytes = kScreenRows * kRowBytes;
-// Every buffer that holds a picture bitmap has this size: a whole screen (4 + 16000) and slack.
-inline constexpr int kBitmapBufferBytes = 16006;
 
 enum class PutOp : uint8_t { Copy = 0, Xor = 1, Or = 2, And = 3, Not = 4 };
 

@@ -1,6 +1,7 @@
 #include "platform/render.h"
 
 #include "platform/adapter_font.h"
+#include "platform/cga_palettes.h"
 #include "platform/machine.h"
 
 namespace lectern::platform {
@@ -10,16 +11,6 @@ constexpr int kCellPx = 8;
 constexpr int kWideScreenPx = 640;
 constexpr int kNarrowScreenPx = 320;
 constexpr int kScreenHeightPx = kScreenRows;
-
-constexpr int kWhite = 15;
-
-// The colours of pixels 1 to 3 in the four-colour modes; the palette is the mode number.
-constexpr std::array<std::array<uint8_t, 3>, 4> kFourColourPalettes = {{
-    {10, 12, 14},
-    {11, 13, 15},
-    {2, 4, 6},
-    {3, 5, 7},
-}};
 
 RgbImage BlankImage(int width_px) {
   RgbImage image;
@@ -52,7 +43,7 @@ RgbImage RenderGraphics(const Graphics& graphics) {
   const int mode = graphics.GetGraphMode();
   if (mode == 4) {
     RgbImage image = BlankImage(kWideScreenPx);
-    const std::array<Rgb, 2> colours = {cga[0], cga[kWhite]};
+    const std::array<Rgb, 2> colours = {cga[0], cga[kTwoColourInk]};
     uint8_t* out = image.rgb.data();
     for (int y = 0; y < kScreenHeightPx; ++y) {
       for (int x_byte = 0; x_byte < kRowBytes; ++x_byte) {

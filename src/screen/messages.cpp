@@ -35,8 +35,9 @@ void BlinkCentred(ScreenState& s, platform::Machine& pc, std::string_view text, 
   BlinkText(s, pc, col, row, text);
 }
 
-void ShowMessage(WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
-                 std::string_view text) {
+void ShowMessage(const Display& display, std::string_view text) {
+  ScreenState& s = display.s;
+  platform::Machine& pc = display.pc;
   std::string line(text.substr(0, kMaxTextBytes));
   const int columns = s.ScreenColumns;
   // The box needs a frame cell on each side; a text with room to spare also gets a blank on
@@ -49,9 +50,9 @@ void ShowMessage(WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
   // With an own font the width comes from the text's pixel width (TextWidth) once the font table
   // exists; in the adapter font each character is one cell.
   const auto width = static_cast<int16_t>(line.size() + 2);
-  OpenWindow(stacks, s, pc, 1, 1, width, 3, 1);
+  OpenWindow(display.stacks, s, pc, 1, 1, width, 3, 1);
   BlinkText(s, pc, 2, 2, line);
-  CloseWindow(stacks, s, pc);
+  CloseWindow(display.stacks, s, pc);
 }
 
 }  // namespace lectern::screen

@@ -12,6 +12,14 @@ namespace lectern::screen {
 
 struct WindowStacks;
 
+// The screen a message box goes on: its state, the window stack that saves what lies under the
+// box, and the machine. The layers above the screen pass this one view to report a problem.
+struct Display {
+  WindowStacks& stacks;
+  ScreenState& s;
+  platform::Machine& pc;
+};
+
 // Shows the text at the cell for 300 ms and hides it for 300 ms until a key is waiting; the text
 // is blanked when it returns. Texts are held to their first 127 characters.
 void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
@@ -20,7 +28,6 @@ void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
 void BlinkCentred(ScreenState& s, platform::Machine& pc, std::string_view text, int16_t row);
 // Blinks the text in a framed three-row box at the top left corner and then closes the box,
 // leaving the screen as it was.
-void ShowMessage(WindowStacks& stacks, ScreenState& s, platform::Machine& pc,
-                 std::string_view text);
+void ShowMessage(const Display& display, std::string_view text);
 
 }  // namespace lectern::screen

@@ -10,7 +10,7 @@
 #include "screen/text_output.h"
 #include "screen/window_stack.h"
 #include "store/frame_record.h"
-#include "store/record_writer.h"
+#include "store/record_layouts.h"
 
 namespace lectern::shell {
 namespace {
@@ -26,11 +26,14 @@ bool FrameWaitsForKey(Player& player) {
   const int16_t first = store::XkyIndex(Frame(player));
   if (first == -1) return false;
   store::FetchRecord(player.store, first, "XKY");
-  return store::ParseXkyRecord(player.store.Current(store::FileKind::XKY)).Char !=
-         logic::kNoKeyDefault;
+  return store::xky::Char(player.store.Current(store::FileKind::XKY)) != store::kNoKeyDefault;
 }
 
 }  // namespace
+
+screen::Display Display(Player& player) {
+  return {player.window_stacks, player.screen, player.pc};
+}
 
 void PrepareScreen(Player& player) {
   platform::Machine& pc = player.pc;
@@ -84,13 +87,15 @@ void RunKeyLoop(Player& player) {
   for (bool done = false; !done;) {
     if (screen::KeyWaiting(pc)) waitForKey = true;
     if (waitForKey) keys.KeyCode = screen::ReadKeyCode(keys, pc);
-    if (exit_keys > -1) {
-      done = logic::MatchExitKeys(player.store, player.settings, keys, exit_keys,
-                                  player.CurrentFrame, player.frame_keys, waitForKey);
-    } else {
-      logic::MatchGlobalKeys(player.settings, keys, player.CurrentFrame, player.frame_keys);
-      done = true;
-    }
+    const logic::KeyDecision decision =
+        exit_keys > -1
+            ? logic::MatchExitKeys(player.store, player.settings, keys, exit_keys, waitForKey)
+            : logic::MatchGlobalKeys(player.settings, keys);
+    if (decision.next_frame) player.CurrentFrame = *decision.next_frame;
+    player.frame_keys.exitKeyOrdinal = decision.exitKeyOrdinal;
+    if (decision.global_key_taken) player.frame_keys.global_key_taken = true;
+    // Without exit keys the frame takes what the global keys say and goes on.
+    done = exit_keys <= -1 || decision.next_frame.has_value();
   }
 }
 
@@ -105,8 +110,10 @@ void RemoveFrameWindows(Player& player) {
 void FollowExits(Player& player) {
   const int16_t ctr = store::CtrIndex(Frame(player));
   if (ctr > -1 && !player.frame_keys.global_key_taken) {
-    logic::FollowExits(player.store, player.counters, ctr, store::XitIndex(Frame(player)),
-                       player.CurrentFrame);
+    const std::optional<int16_t> next =
+        logic::FollowExits(player.store, player.counters, Display(player), ctr,
+                           store::XitIndex(Frame(player)));
+    if (next) player.CurrentFrame = *next;
   }
 }
 

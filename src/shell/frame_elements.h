@@ -10,6 +10,9 @@ namespace lectern::shell {
 
 using FrameStep = void (*)(Player&);
 
+// The player's screen, as the layers below the shell take it to report a problem.
+screen::Display Display(Player& player);
+
 // Frame elements, in the order the frame shows them.
 
 // Clears the screen, sets the screen mode and the background colour, as the MOM record asks.

@@ -16,11 +16,10 @@ void StartUp(Player& player) {
 
   screen::SetupTextScreen(s, pc);
   screen::ResetWindowStacks(player.window_stacks, pc);
-  player.store.show_message = [&player](std::string_view message) {
-    screen::ShowMessage(player.window_stacks, player.screen, player.pc, message);
-  };
-  if (ReadDefaults(player.settings, pc.directory, s.ScreenColumns) == DefaultsStatus::Short) {
-    screen::ShowMessage(player.window_stacks, s, pc, "DEFAULTS filesize does not match recordsize");
+  if (ReadDefaults(player.settings, *pc.files, pc.directory, s.ScreenColumns) ==
+      DefaultsStatus::Short) {
+    screen::ShowMessage({player.window_stacks, s, pc},
+                        "DEFAULTS filesize does not match recordsize");
   }
   if (player.settings.StartScreenMode() < 6) {
     screen::SetGraphicsMode(s, pc, screen::ModeChange::StartUp, player.settings.StartScreenMode());

@@ -40,7 +40,7 @@ struct Player {
   platform::Machine& pc;
   RunOptions options;
 
-  Settings settings;
+  store::Settings settings;
   store::RecordStore store;
   store::FrameNames frame_names;
   logic::Counters counters;

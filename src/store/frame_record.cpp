@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "store/field_round_trip.h"
 #include "store/record_bytes.h"
 
 namespace lectern::store {
@@ -54,6 +55,35 @@ void SetPiwIndex(std::span<uint8_t> mom, int16_t value) {
 
 void SetInpIndex(std::span<uint8_t> mom, int16_t value) {
   WriteInt16(mom, mom_offset::kInpIndex, value);
+}
+
+std::vector<uint8_t> BuildRecord(const MomFields& f) {
+  std::vector<uint8_t> b = StartFrom(f.raw);
+  PutString(b, mom_offset::kName, kFrameNameMaxChars, f.Name);
+  b[mom_offset::kClearScreen] = f.ClearScreen;
+  b[mom_offset::kScreenMode] = f.ScreenMode;
+  b[mom_offset::kBackColor] = f.BackColor;
+  WriteInt16(b, mom_offset::kXitIndex, f.XitIndex);
+  WriteInt16(b, mom_offset::kCtrIndex, f.CtrIndex);
+  WriteInt16(b, mom_offset::kTxwIndex, f.TxwIndex);
+  WriteInt16(b, mom_offset::kPiwIndex, f.PiwIndex);
+  WriteInt16(b, mom_offset::kInpIndex, f.InpIndex);
+  WriteInt16(b, mom_offset::kXkyIndex, f.XkyIndex);
+  return b;
+}
+
+MomFields ParseMomRecord(std::span<const uint8_t> b) {
+  return {.Name = Name(b),
+          .ClearScreen = ClearScreen(b),
+          .ScreenMode = ScreenMode(b),
+          .BackColor = BackColor(b),
+          .XitIndex = XitIndex(b),
+          .CtrIndex = CtrIndex(b),
+          .TxwIndex = TxwIndex(b),
+          .PiwIndex = PiwIndex(b),
+          .InpIndex = InpIndex(b),
+          .XkyIndex = XkyIndex(b),
+          .raw = RawFor<MomFields>(b)};
 }
 
 }  // namespace lectern::store

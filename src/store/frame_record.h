@@ -1,11 +1,17 @@
 // The 28-byte MOM record: one frame, its name, how the screen is prepared and the first record of
-// each of its elements in the other files (-1, or any negative number, for none).
+// each of its elements in the other files (-1, or any negative number, for none). The offsets
+// below are the only statement of the layout: the player's accessors and the tools' MomFields
+// both stand on them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "store/file_kinds.h"
 
 namespace lectern::store {
 
@@ -41,5 +47,26 @@ int16_t XkyIndex(std::span<const uint8_t> mom);
 void SetTxwIndex(std::span<uint8_t> mom, int16_t value);
 void SetPiwIndex(std::span<uint8_t> mom, int16_t value);
 void SetInpIndex(std::span<uint8_t> mom, int16_t value);
+
+// The fields of a frame for the tools and the test kit. `raw` holds the record's bytes underneath
+// the fields, as for every XxxFields of record_layouts.h.
+struct MomFields {
+  static constexpr FileKind kKind = FileKind::MOM;
+  std::string Name{};
+  uint8_t ClearScreen = 0;
+  uint8_t ScreenMode = 0xFF;  // keep the mode
+  uint8_t BackColor = 0xFF;   // keep the colour
+  int16_t XitIndex = -1;
+  int16_t CtrIndex = -1;
+  int16_t TxwIndex = -1;
+  int16_t PiwIndex = -1;
+  int16_t InpIndex = -1;
+  int16_t XkyIndex = -1;
+  std::array<uint8_t, kMomRecordBytes> raw{};
+  friend bool operator==(const MomFields&, const MomFields&) = default;
+};
+
+std::vector<uint8_t> BuildRecord(const MomFields& fields);
+MomFields ParseMomRecord(std::span<const uint8_t> bytes);
 
 }  // namespace lectern::store

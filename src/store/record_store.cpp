@@ -80,9 +80,6 @@ bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag) {
   if (static_cast<size_t>(n) >= count) {
     // Only reachable with count <= n <= 32767, so the count fits.
     store.WalkIndex = static_cast<int16_t>(count);
-    if (kind == FileKind::CTR && store.show_message) {
-      store.show_message("CTR record beyond end of file");
-    }
     return false;
   }
   const std::span<const uint8_t> record = store.Record(kind, static_cast<size_t>(n));

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,9 +29,6 @@ struct RecordStore {
   std::array<KindRecords, kFileKindCount> kinds;
   // After looking for record n: n + 1 when it exists, else the kind's record count.
   int16_t WalkIndex = 0;
-  // How a fetch past the end of the CTR records is reported: the player shows the message in a
-  // box until a key is pressed. Unset (as in tools and tests of the store alone), nothing shows.
-  std::function<void(std::string_view message)> show_message;
 
   // `kind` must be a real kind, not None.
   std::span<uint8_t> Current(FileKind kind);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "pictures/img_file.h"
 #include "scratch_folder.h"
 
 namespace lectern::testing {
@@ -12,15 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Appends the records of `list` one after another, each linked to the next through `link`.
+// Appends the records of `list` one after another, each linked to the next through the kind's
+// link word.
 template <class Fields>
-int16_t Chain(LessonBuilder& lesson, std::vector<Fields> list, int16_t Fields::*link) {
+int16_t Chain(LessonBuilder& lesson, const std::vector<Fields>& list) {
   if (list.empty()) return -1;
   const int16_t first = lesson.NextNumber(Fields::kKind);
   for (size_t i = 0; i < list.size(); ++i) {
     const bool last = i + 1 == list.size();
-    list[i].*link = last ? int16_t{-1} : static_cast<int16_t>(first + i + 1);
-    lesson.Add(list[i]);
+    std::vector<uint8_t> record = store::BuildRecord(list[i]);
+    store::WriteLink(record, store::NextLink(Fields::kKind),
+                     last ? int16_t{-1} : static_cast<int16_t>(first + i + 1));
+    lesson.AddRaw(Fields::kKind, record);
   }
   return first;
 }
@@ -47,37 +51,37 @@ void LessonBuilder::Defaults(store::DefaultsFields fields) {
 }
 
 int16_t LessonBuilder::ExitKeys(std::vector<store::XkyFields> keys) {
-  return Chain(*this, std::move(keys), &store::XkyFields::NextKey);
+  return Chain(*this, keys);
 }
 
 int16_t LessonBuilder::CounterOps(std::vector<store::CtrFields> ops) {
-  return Chain(*this, std::move(ops), &store::CtrFields::NextOp);
+  return Chain(*this, ops);
 }
 
 int16_t LessonBuilder::Exits(std::vector<store::XitFields> exits) {
-  return Chain(*this, std::move(exits), &store::XitFields::NextExit);
+  return Chain(*this, exits);
 }
 
 int16_t LessonBuilder::TextWindows(std::vector<store::TxwFields> windows) {
-  return Chain(*this, std::move(windows), &store::TxwFields::NextWindow);
+  return Chain(*this, windows);
 }
 
 int16_t LessonBuilder::Texts(std::vector<std::string> texts) {
   std::vector<store::TxtFields> records;
   for (std::string& text : texts) records.push_back({.Text = std::move(text)});
-  return Chain(*this, std::move(records), &store::TxtFields::NextText);
+  return Chain(*this, records);
 }
 
 int16_t LessonBuilder::InputFields(std::vector<store::InpFields> fields) {
-  return Chain(*this, std::move(fields), &store::InpFields::NextField);
+  return Chain(*this, fields);
 }
 
 int16_t LessonBuilder::DataRecords(std::vector<store::DatFields> records) {
-  return Chain(*this, std::move(records), &store::DatFields::NextData);
+  return Chain(*this, records);
 }
 
 int16_t LessonBuilder::PictureEntries(std::vector<store::PicFields> entries) {
-  return Chain(*this, std::move(entries), &store::PicFields::NextPicture);
+  return Chain(*this, entries);
 }
 
 int16_t LessonBuilder::DataItems(uint8_t item_width, const std::vector<std::string>& items) {
@@ -106,15 +110,15 @@ int16_t LessonBuilder::AddRaw(store::FileKind kind, std::span<const uint8_t> byt
 }
 
 void LessonBuilder::LibraryPicture(std::string name, std::span<const uint8_t> bitmap) {
-  library_.push_back({.Name = std::move(name), .Packed = store::PackImage(bitmap)});
+  library_.push_back({.Name = std::move(name), .Packed = pictures::PackImage(bitmap)});
 }
 
-void LessonBuilder::LibraryEntry(store::IlbEntryFields entry) {
+void LessonBuilder::LibraryEntry(pictures::IlbEntryFields entry) {
   library_.push_back(std::move(entry));
 }
 
 void LessonBuilder::ImageFile(const std::string& name, std::span<const uint8_t> bitmap) {
-  images_[name + ".IMG"] = store::PackImage(bitmap);
+  images_[name + ".IMG"] = pictures::PackImage(bitmap);
 }
 
 void LessonBuilder::Font(store::FontFields font) {
@@ -134,7 +138,7 @@ void LessonBuilder::Write() const {
     if (defaults.ProgramName.empty()) defaults.ProgramName = program_name_;
     store::WriteDefaultsFile(directory_ / "DEFAULTS", defaults);
   }
-  if (!library_.empty()) store::WriteIlbFile(directory_ / (program_name_ + ".ILB"), library_);
+  if (!library_.empty()) pictures::WriteIlbFile(directory_ / (program_name_ + ".ILB"), library_);
   if (!fonts_.empty()) store::WriteFontsFile(directory_ / "FONTS", fonts_);
   for (const auto& [name, packed] : images_) store::WriteBytesFile(directory_ / name, packed);
   for (const auto& [name, bytes] : other_files_) store::WriteBytesFile(directory_ / name, bytes);

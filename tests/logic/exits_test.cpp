@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "platform/machine.h"
+#include "screen/window_stack.h"
 #include "store/record_bytes.h"
-#include "store/record_writer.h"
+#include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
@@ -23,7 +25,7 @@ struct KeyEntry {
 class ExitKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::SetBuiltInDefaults(settings_, 80);
+    store::SetBuiltInDefaults(settings_, 80);
     settings_.bytes[5 + 2] = 99;  // first global key: (0, Ctrl+S) -> 99
     settings_.bytes[5 + 3] = 0;
   }
@@ -46,13 +48,14 @@ class ExitKeys : public ::testing::Test {
   bool Match(uint8_t code, uint8_t character, bool key_read) {
     keys_.KeyCode = code;
     keys_.KeyChar = character;
-    next_ = 7;  // the current frame
-    frame_keys_ = FrameKeys{};
-    return MatchExitKeys(store_, settings_, keys_, 0, next_, frame_keys_, key_read);
+    const KeyDecision decision = MatchExitKeys(store_, settings_, keys_, 0, key_read);
+    next_ = decision.next_frame.value_or(7);  // 7: the current frame
+    frame_keys_ = {decision.global_key_taken, decision.exitKeyOrdinal};
+    return decision.next_frame.has_value();
   }
 
   store::RecordStore store_;
-  shell::Settings settings_;
+  store::Settings settings_;
   screen::KeyState keys_;
   int16_t next_ = 7;
   FrameKeys frame_keys_;
@@ -153,13 +156,14 @@ class Exits : public ::testing::Test {
     counters_.values[static_cast<size_t>(index)] = platform::DoubleToReal48(value);
   }
   int16_t Follow() {
-    int16_t next = 7;
-    FollowExits(store_, counters_, 0, 0, next);
-    return next;
+    return FollowExits(store_, counters_, {stacks_, screen_, pc_}, 0, 0).value_or(7);
   }
 
   store::RecordStore store_;
   Counters counters_;
+  platform::Machine pc_;
+  screen::ScreenState screen_;
+  screen::WindowStacks stacks_;
 };
 
 TEST_F(Exits, EachTestTakesItsCountOfExitsAlongOneChain) {

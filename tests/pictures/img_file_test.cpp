@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
-#include "store/record_writer.h"
+#include "../store/random_bytes.h"
 
 namespace lectern::pictures {
 namespace {
@@ -102,10 +103,80 @@ TEST(UnpackImage, GivesBackWhatTheWriterPacked) {
   };
   for (const Bytes& bitmap : bitmaps) {
     Bytes dest(kPictureBufferBytes);
-    const size_t written = UnpackImage(store::PackImage(bitmap), dest);
+    const size_t written = UnpackImage(PackImage(bitmap), dest);
     dest.resize(written);
     EXPECT_EQ(dest, bitmap);
   }
+}
+
+using testing::RandomBytes;
+
+// The unpacking rule written out on its own, to check the packer against without UnpackImage.
+Bytes Unpack(std::span<const uint8_t> packed) {
+  Bytes out;
+  size_t i = 0;
+  while (i < packed.size()) {
+    const uint8_t b = packed[i++];
+    if (b < 0x80) {
+      for (size_t n = 0; n <= b && i < packed.size(); ++n) out.push_back(packed[i++]);
+    } else if (i < packed.size()) {
+      out.insert(out.end(), 257 - b, packed[i++]);
+    }
+  }
+  return out;
+}
+
+TEST(PackImage, TheTestUnpackerFollowsTheReadersRule) {
+  EXPECT_EQ(Unpack(Bytes{0x02, 0x41, 0x42, 0x43, 0xFE, 0x00}),
+            (Bytes{0x41, 0x42, 0x43, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Unpack(Bytes{0x80, 0x55}), Bytes(129, 0x55));
+  EXPECT_EQ(Unpack(Bytes{0xFF, 0x55}), Bytes(2, 0x55));
+  EXPECT_EQ(Unpack(Bytes{0x81, 0x55}), Bytes(128, 0x55));
+}
+
+TEST(PackImage, UsesRunsForThreeOrMoreEqualBytesAndLiteralsOtherwise) {
+  struct Case {
+    Bytes input, packed;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{0x41, 0x42, 0x43, 0, 0, 0}, {0x02, 0x41, 0x42, 0x43, 0xFE, 0}},
+      {Bytes(129, 0x55), {0x80, 0x55}},
+      {Bytes(128, 0x55), {0x81, 0x55}},
+      {Bytes(2, 0x55), {0x01, 0x55, 0x55}},
+      {Bytes(131, 0x55), {0x80, 0x55, 0x01, 0x55, 0x55}},  // the last two go into a literal
+      {Bytes(132, 0x55), {0x80, 0x55, 0xFE, 0x55}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackImage(c.input), c.packed) << c.input.size();
+}
+
+TEST(PackImage, UnpackingGivesTheBitmapBack) {
+  std::mt19937 random(4);
+  std::vector<Bytes> inputs = {{7},
+                               RandomBytes(128, random),
+                               RandomBytes(129, random),
+                               RandomBytes(300, random),
+                               RandomBytes(16004, random)};
+  Bytes mixed;
+  for (int run = 1; run < 300; run += 7) {
+    mixed.insert(mixed.end(), static_cast<size_t>(run), static_cast<uint8_t>(run));
+    for (int i = 0; i < run % 5; ++i) mixed.push_back(static_cast<uint8_t>(random()));
+  }
+  inputs.push_back(mixed);
+  // A whole CGA screen of stripes: 200 rows of 80 bytes under the size header.
+  Bytes rows;
+  for (int y = 0; y < 200; ++y) rows.insert(rows.end(), 80, y % 4 == 0 ? 0xAA : 0x00);
+  const Bytes screen = PictureBitmap(320, 200, rows);
+  inputs.push_back(screen);
+  for (const Bytes& input : inputs) EXPECT_EQ(Unpack(PackImage(input)), input) << input.size();
+  EXPECT_LT(PackImage(screen).size(), 600u);
+}
+
+TEST(PackImage, BitmapsStartWithWidthAndHeightLessOne) {
+  EXPECT_EQ(BitmapRowBytes(320, 2), 80u);
+  EXPECT_EQ(BitmapRowBytes(9, 1), 2u);
+  EXPECT_EQ(BitmapRowBytes(5, 2), 2u);
+  EXPECT_EQ(PictureBitmap(9, 2, Bytes{1, 2, 3, 4}), (Bytes{8, 0, 1, 0, 1, 2, 3, 4}));
 }
 
 }  // namespace

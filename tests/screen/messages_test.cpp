@@ -53,7 +53,7 @@ TEST(ShowMessage, BoxFitsTheTextOnEightyColumnsAndLeavesTheScreenAsItWas) {
     }
     const auto before = bench.pc.console.video_memory;
 
-    ShowMessage(bench.stacks, bench.s, bench.pc, c.text);
+    ShowMessage({bench.stacks, bench.s, bench.pc}, c.text);
 
     ASSERT_EQ(bench.outputs.captures.size(), 1u);
     const auto& seen = bench.outputs.captures[0].video;
@@ -90,7 +90,7 @@ TEST(ShowMessage, BoxOnTheFortyColumnScreenRestoresPictureAndViewport) {
     g.SetViewPort(20, 30, 200, 150, true);
     const std::vector<uint8_t> before(g.frame().begin(), g.frame().end());
 
-    ShowMessage(bench.stacks, bench.s, bench.pc, c.text);
+    ShowMessage({bench.stacks, bench.s, bench.pc}, c.text);
 
     ASSERT_EQ(bench.outputs.captures.size(), 1u);
     const auto& lines = bench.outputs.captures[0].lines;

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
   // Enter leads on, Esc ends the lesson from every frame.
   lesson.AddFrame(Frame("WELCOME", 0xFF, 1, lesson.ExitKeys({Key(0, 13, 1), Key(27, 27, -1)})));
   lesson.AddFrame(Frame("HIGH RES", 4, 0xFF, lesson.ExitKeys({Key(0x3B, 0, 2), Key(27, 27, -1)})));
-  lesson.AddFrame(Frame("GOODBYE", 0, 4, lesson.ExitKeys({Key(27, 27, -1), Key(0, 129, 0)})));
+  lesson.AddFrame(
+      Frame("GOODBYE", 0, 4,
+            lesson.ExitKeys({Key(27, 27, -1), Key(0, lectern::store::kAnyKeyDefault, 0)})));
   lesson.Write();
 
   const std::filesystem::path out = argv[1];

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "store/record_writer.h"
+#include "store/font_record.h"
 
 namespace lectern::tools {
 

@@ -12,21 +12,6 @@ namespace {
 
 using Colours = FontSheetColours;
 
-// The columns of a character that lie inside the bitmap; a record from elsewhere may have starts
-// that decrease or point past the bitmap, and those give no columns rather than a bad read.
-struct ColumnRange {
-  size_t first = 0;
-  size_t count = 0;
-};
-
-ColumnRange ColumnsOf(const store::FontFields& font, int code) {
-  const size_t first = font.GlyphStart[static_cast<size_t>(code)];
-  const size_t end =
-      std::min<size_t>(font.GlyphStart[static_cast<size_t>(code) + 1], store::kGlyphBitmapBytes);
-  if (first >= end) return {first, 0};
-  return {first, end - first};
-}
-
 class Canvas {
  public:
   Canvas(int width_px, int height_px) {
@@ -67,7 +52,8 @@ class Canvas {
 FontSheetLayout FontSheetLayoutOf(const store::FontFields& font) {
   FontSheetLayout layout;
   for (int code = 0; code < 256; ++code) {
-    const int columns = static_cast<int>(ColumnsOf(font, code).count);
+    const int columns =
+        static_cast<int>(store::GlyphColumns(font, static_cast<uint8_t>(code)).size());
     layout.cell_columns =
         std::clamp(columns, layout.cell_columns, FontSheetLayout::kMaxCellColumns);
   }
@@ -108,10 +94,10 @@ platform::RgbImage RenderFontSheet(const store::FontFields& font) {
     const int left = layout.CellLeftPx(code % 16);
     const int top = FontSheetLayout::CellTopPx(code / 16);
     canvas.Fill(left, top, cell_width_px, cell_height_px, Colours::kEmpty);
-    const ColumnRange range = ColumnsOf(font, code);
-    const int shown = std::min(static_cast<int>(range.count), layout.cell_columns);
+    const std::span<const uint8_t> columns = store::GlyphColumns(font, static_cast<uint8_t>(code));
+    const int shown = std::min(static_cast<int>(columns.size()), layout.cell_columns);
     for (int column = 0; column < shown; ++column) {
-      const uint8_t bits = font.GlyphBitmap[range.first + static_cast<size_t>(column)];
+      const uint8_t bits = columns[static_cast<size_t>(column)];
       for (int row = 0; row < 8; ++row) {
         const bool set = (bits >> row) & 1;
         canvas.Fill(left + column * kScale, top + row * kScale, kScale, kScale,

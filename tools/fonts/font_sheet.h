@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/render.h"
-#include "store/record_writer.h"
+#include "store/font_record.h"
 
 namespace lectern::tools {
 

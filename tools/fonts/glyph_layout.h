@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/record_writer.h"
+#include "store/font_record.h"
 #include "tools/fonts/font_convert.h"
 
 namespace lectern::tools {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "pictures/image_library.h"
+#include "pictures/img_file.h"
 #include "platform/errors.h"
 #include "tools/fonts/font_convert.h"
 #include "tools/lesson_source/toml_reader.h"
@@ -92,11 +94,11 @@ ImportedPicture ImportPng(const Compilation& c, TableReader& r, const toml::node
 
 std::vector<uint8_t> Packed(const TableReader& r, const toml::node& where,
                             const PictureImage& picture) {
-  std::vector<uint8_t> packed = store::PackImage(BitmapOf(picture));
-  if (packed.size() > store::kMaxPackedImageBytes) {
+  std::vector<uint8_t> packed = pictures::PackImage(BitmapOf(picture));
+  if (packed.size() > pictures::kPictureBufferBytes) {
     r.Fail(where, "the picture packs to " + std::to_string(packed.size()) +
                       " bytes; the player reads at most " +
-                      std::to_string(store::kMaxPackedImageBytes));
+                      std::to_string(pictures::kPictureBufferBytes));
   }
   return packed;
 }
@@ -146,16 +148,16 @@ std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table) {
   return bytes;
 }
 
-std::vector<store::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
-                                                      const toml::table& table) {
+std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
+                                                         const toml::table& table) {
   TableReader r(c.path, table, "a library picture");
   const toml::node* name = r.Take("name");
   if (name == nullptr) r.FailHere("name is missing");
-  store::IlbEntryFields entry{.Name = TextOf(c.path, *name, "name", 8)};
+  pictures::IlbEntryFields entry{.Name = TextOf(c.path, *name, "name", 8)};
   const toml::node* png = r.Take("png");
   const toml::node* packed = r.Take("packed");
   if ((png == nullptr) == (packed == nullptr)) r.FailHere("give png or packed");
-  std::optional<store::IlbEntryFields> mask;
+  std::optional<pictures::IlbEntryFields> mask;
   if (png != nullptr) {
     const ImportedPicture picture = ImportPng(c, r, *png);
     entry.Packed = Packed(r, *png, picture.picture);
@@ -163,20 +165,20 @@ std::vector<store::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
       // The player looks the mask of a transparent picture up as its name with '&'.
       if (entry.Name.size() > 7)
         r.Fail(*name, "name: a picture with a mask has at most 7 characters");
-      mask =
-          store::IlbEntryFields{.Name = entry.Name + "&", .Packed = Packed(r, *png, *picture.mask)};
+      mask = pictures::IlbEntryFields{.Name = entry.Name + "&",
+                                      .Packed = Packed(r, *png, *picture.mask)};
     }
   } else {
     entry.Packed = BytesOf(c.path, *packed, "packed", c.directory);
   }
   if (const toml::node* raw = r.Take("raw_name")) {
-    std::vector<uint8_t> head = store::BuildLibrary(std::span(&entry, 1));
+    std::vector<uint8_t> head = pictures::BuildLibrary(std::span(&entry, 1));
     head.resize(entry.raw_name.size());
     ApplyPatches(head, ReadPatches(c.path, *raw), c.path, raw->source());
     std::copy(head.begin(), head.end(), entry.raw_name.begin());
   }
   r.Finish();
-  std::vector<store::IlbEntryFields> entries = {std::move(entry)};
+  std::vector<pictures::IlbEntryFields> entries = {std::move(entry)};
   if (mask) entries.push_back(std::move(*mask));
   return entries;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pictures/image_library.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/compile_state.h"
 
@@ -15,8 +16,8 @@ namespace lectern::tools::source {
 std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table);
 // The library entries of one [[picture]] table: the picture, and its mask when a PNG with
 // transparent pixels gives one.
-std::vector<store::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
-                                                      const toml::table& table);
+std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
+                                                         const toml::table& table);
 // The packed bytes of [title] or [credits].
 std::vector<uint8_t> ReadImageFile(const Compilation& c, const toml::table& table,
                                    std::string_view what);

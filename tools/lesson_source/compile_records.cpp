@@ -14,7 +14,6 @@ using store::FileKind;
 
 constexpr int64_t kWordMin = -32768;
 constexpr int64_t kWordMax = 32767;
-constexpr size_t kTextRecordChars = 255;
 // Positions and counts from 10000 on name a counter in picture entries; bounds from 10000000 on
 // in exits.
 constexpr int64_t kPictureCounterBase = 10000;
@@ -324,7 +323,7 @@ void ReadDataRecord(TableReader& r, RecordNode& n) {
 
 void ReadTextRecord(TableReader& r, RecordNode& n) {
   store::TxtFields f;
-  f.Text = r.Text("text", kTextRecordChars).value_or("");
+  f.Text = r.Text("text", store::kTextMaxChars).value_or("");
   n.fields = f;
 }
 
@@ -463,8 +462,8 @@ RecordRef ReadChain(Compilation& c, FileKind kind, const toml::node& node, std::
     const std::string text = TextOf(c.path, node, key, SIZE_MAX);
     RecordRef head;
     size_t previous = 0;
-    for (size_t at = 0; at == 0 || at < text.size(); at += kTextRecordChars) {
-      const size_t index = AddTextRecord(c, text.substr(at, kTextRecordChars), node.source());
+    for (size_t at = 0; at == 0 || at < text.size(); at += store::kTextMaxChars) {
+      const size_t index = AddTextRecord(c, text.substr(at, store::kTextMaxChars), node.source());
       const RecordRef here{.kind = RefKind::Node, .node = index};
       if (at == 0) {
         head = here;
@@ -496,7 +495,7 @@ RecordRef ReadChain(Compilation& c, FileKind kind, const toml::node& node, std::
       ended = true;
     } else if (kind == FileKind::TXT && element.is_string()) {
       here = RecordRef{.kind = RefKind::Node,
-                       .node = AddTextRecord(c, TextOf(c.path, element, key, kTextRecordChars),
+                       .node = AddTextRecord(c, TextOf(c.path, element, key, store::kTextMaxChars),
                                              element.source())};
     } else if (const auto* table = element.as_table()) {
       here = RecordRef{.kind = RefKind::Node, .node = ReadRecord(c, kind, *table)};

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "store/file_kinds.h"
-#include "store/record_writer.h"
+#include "store/frame_record.h"
+#include "store/record_layouts.h"
 #include "tools/lesson_source/lesson_files.h"
 #include "tools/lesson_source/source_text.h"
 
@@ -58,9 +59,8 @@ struct RecordNode {
   int16_t number = -1;
 };
 
-// The six element references of a frame, in MomFields order.
-enum class FrameElement { Exits, Counters, TextWindows, PictureWindow, Inputs, Keys };
-inline constexpr size_t kFrameElementCount = 6;
+// The six element references of a frame, in the order of store::kFrameLinks.
+inline constexpr size_t kFrameElementCount = store::kFrameLinks.size();
 
 struct FrameNode {
   store::MomFields fields{};

@@ -2,6 +2,7 @@
 // ones first, the others in source order into the places left), resolves names, and makes the
 // files' bytes through the record writer. Nothing is written here, so a source with a mistake
 // leaves no file behind.
+#include "pictures/image_library.h"
 #include "tools/lesson_source/compiler.h"
 
 #include <algorithm>
@@ -22,20 +23,9 @@ namespace {
 
 using store::FileKind;
 
-struct ElementInfo {
-  FrameElement element;
-  FileKind kind;
-  const char* key;
-};
-
-constexpr std::array<ElementInfo, kFrameElementCount> kElements = {{
-    {FrameElement::Exits, FileKind::XIT, "exits"},
-    {FrameElement::Counters, FileKind::CTR, "counters"},
-    {FrameElement::TextWindows, FileKind::TXW, "text_windows"},
-    {FrameElement::PictureWindow, FileKind::PIW, "picture_window"},
-    {FrameElement::Inputs, FileKind::INP, "inputs"},
-    {FrameElement::Keys, FileKind::XKY, "keys"},
-}};
+// The key of each frame element in a frame table, in the order of the MOM record's links.
+constexpr std::array<const char*, kFrameElementCount> kElementKeys = {
+    "exits", "counters", "text_windows", "picture_window", "inputs", "keys"};
 
 // Loose records are read kind by kind in this order, owners before what they own, so that the
 // records they reach are numbered before the loose ones of the owned kind; the decompiler lists
@@ -52,9 +42,9 @@ void ReadFrame(Compilation& c, const toml::table& table) {
   f.ClearScreen = r.Flag("clear").value_or(0);
   f.ScreenMode = static_cast<uint8_t>(r.Int("mode", 0, 255).value_or(0xFF));
   f.BackColor = static_cast<uint8_t>(r.Int("back", 0, 255).value_or(0xFF));
-  for (const ElementInfo& info : kElements) {
-    if (const toml::node* node = r.Take(info.key)) {
-      frame.refs[static_cast<size_t>(info.element)] = ReadChain(c, info.kind, *node, info.key);
+  for (size_t e = 0; e < kFrameElementCount; ++e) {
+    if (const toml::node* node = r.Take(kElementKeys[e])) {
+      frame.refs[e] = ReadChain(c, store::kFrameLinks[e].kind, *node, kElementKeys[e]);
     }
   }
   if (const toml::node* raw = r.Take("raw")) {
@@ -173,37 +163,11 @@ struct Resolver {
 };
 
 std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, const RecordNode& n) {
-  const int16_t link = resolve.Record(n.kind, n.link);
-  const FileKind child_kind = ChildKind(n.kind);
-  const int16_t child = child_kind == FileKind::None ? -1 : resolve.Record(child_kind, n.child);
   const int16_t target = n.target ? resolve.Frame(*n.target) : 0;
-  return std::visit(
+  std::vector<uint8_t> bytes = std::visit(
       [&](auto fields) -> std::vector<uint8_t> {
         using Fields = decltype(fields);
-        if constexpr (std::is_same_v<Fields, store::CtrFields>) {
-          fields.NextOp = link;
-        } else if constexpr (std::is_same_v<Fields, store::XitFields>) {
-          fields.NextExit = link;
-          fields.TargetFrame = target;
-        } else if constexpr (std::is_same_v<Fields, store::InpFields>) {
-          fields.NextField = link;
-          fields.FirstData = child;
-        } else if constexpr (std::is_same_v<Fields, store::PicFields>) {
-          fields.NextPicture = link;
-        } else if constexpr (std::is_same_v<Fields, store::PiwFields>) {
-          fields.NextWindow = link;
-          fields.FirstPicture = child;
-        } else if constexpr (std::is_same_v<Fields, store::TxwFields>) {
-          fields.NextWindow = link;
-          fields.FirstText = child;
-        } else if constexpr (std::is_same_v<Fields, store::XkyFields>) {
-          fields.NextKey = link;
-          fields.TargetFrame = target;
-        } else if constexpr (std::is_same_v<Fields, store::TxtFields>) {
-          fields.NextText = link;
-        } else {
-          fields.NextData = link;
-        }
+        if constexpr (requires { fields.TargetFrame; }) fields.TargetFrame = target;
         if constexpr (std::is_same_v<Fields, store::DatFields>) {
           return store::BuildRecord(fields);  // no raw: every byte of a data record is a field
         } else {
@@ -211,27 +175,29 @@ std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, co
         }
       },
       n.fields);
+  // The links are the source's to say, over anything a raw patch put there.
+  store::WriteLink(bytes, store::NextLink(n.kind), resolve.Record(n.kind, n.link));
+  const store::RecordLink child = store::ChildLink(n.kind);
+  if (child.kind != FileKind::None) {
+    store::WriteLink(bytes, child, resolve.Record(child.kind, n.child));
+  }
+  return bytes;
 }
 
 std::vector<uint8_t> BuildFrame(const Compilation& c, const Resolver& resolve,
                                 const FrameNode& frame) {
-  store::MomFields f = frame.fields;
-  const auto ref = [&](FrameElement element, FileKind kind) {
-    return resolve.Record(kind, frame.refs[static_cast<size_t>(element)]);
-  };
-  f.XitIndex = ref(FrameElement::Exits, FileKind::XIT);
-  f.CtrIndex = ref(FrameElement::Counters, FileKind::CTR);
-  f.TxwIndex = ref(FrameElement::TextWindows, FileKind::TXW);
-  f.PiwIndex = ref(FrameElement::PictureWindow, FileKind::PIW);
-  f.InpIndex = ref(FrameElement::Inputs, FileKind::INP);
-  f.XkyIndex = ref(FrameElement::Keys, FileKind::XKY);
-  return BuildPatched(f, frame.raw, c.path, frame.raw_where);
+  std::vector<uint8_t> bytes = BuildPatched(frame.fields, frame.raw, c.path, frame.raw_where);
+  for (size_t e = 0; e < kFrameElementCount; ++e) {
+    const store::RecordLink link = store::kFrameLinks[e];
+    store::WriteLink(bytes, link, resolve.Record(link.kind, frame.refs[e]));
+  }
+  return bytes;
 }
 
-store::GlobalKeyFields ReadGlobalKey(const Compilation& c, const Resolver& resolve,
-                                     const toml::table& table) {
+store::GlobalKey ReadGlobalKey(const Compilation& c, const Resolver& resolve,
+                               const toml::table& table) {
   TableReader r(c.path, table, "a global key");
-  store::GlobalKeyFields key;
+  store::GlobalKey key;
   if (const toml::node* name = r.Take("key")) {
     const auto* text = name->as_string();
     const std::optional<KeyBytes> bytes =
@@ -505,7 +471,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
   }
 
   std::vector<uint8_t> font_bytes;
-  std::vector<store::IlbEntryFields> library;
+  std::vector<pictures::IlbEntryFields> library;
   for (size_t d = 0; d < documents.size(); ++d) {
     c.path = documents[d]->path;
     c.directory = documents[d]->directory;
@@ -517,7 +483,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
     }
     if (pictures[d] != nullptr) {
       for (const toml::node& picture : ArrayOfTables(c, *pictures[d], "picture")) {
-        for (store::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+        for (pictures::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
           library.push_back(std::move(entry));
         }
       }
@@ -529,7 +495,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
 
   std::vector<uint8_t> library_bytes;
   try {
-    library_bytes = store::BuildLibrary(library);
+    library_bytes = pictures::BuildLibrary(library);
   } catch (const platform::FatalError& e) {
     // Only an entry too long for its length word fails, and ReadLibraryPicture keeps pictures
     // far below that.

@@ -46,7 +46,7 @@ std::optional<std::pair<std::string, std::string>> PngOf(std::span<const uint8_t
   // The bitmap does not say its depth; its size does, and where both depths fit (pictures of up
   // to four pixels across) the four-colour one is taken.
   for (const int bits : {2, 1}) {
-    if (4 + height * store::BitmapRowBytes(static_cast<uint16_t>(width), bits) != size) continue;
+    if (4 + height * pictures::BitmapRowBytes(static_cast<uint16_t>(width), bits) != size) continue;
     PictureImage picture;
     try {
       picture = PictureOfBitmap(bitmap, bits);
@@ -54,7 +54,7 @@ std::optional<std::pair<std::string, std::string>> PngOf(std::span<const uint8_t
       continue;
     }
     if (BitmapOf(picture) != bitmap ||
-        store::PackImage(bitmap) != std::vector(packed.begin(), packed.end())) {
+        pictures::PackImage(bitmap) != std::vector(packed.begin(), packed.end())) {
       continue;
     }
     const PicturePalette palette = bits == 1 ? PicturePalette::Mono : PicturePalette::Cga1High;
@@ -63,8 +63,8 @@ std::optional<std::pair<std::string, std::string>> PngOf(std::span<const uint8_t
       side.Write(name, {});
       WritePicturePng(side.PathOf(name), picture, palette);
       const ImportedPicture back = ReadPicturePng(side.PathOf(name), palette);
-      if (!back.mask &&
-          store::PackImage(BitmapOf(back.picture)) == std::vector(packed.begin(), packed.end())) {
+      if (!back.mask && pictures::PackImage(BitmapOf(back.picture)) ==
+                            std::vector(packed.begin(), packed.end())) {
         return std::pair{side.Relative(name), PaletteName(palette)};
       }
     } catch (const ToolError&) {
@@ -89,7 +89,7 @@ std::string PictureLines(std::span<const uint8_t> packed, SideFiles& side,
 }
 
 struct LibraryParts {
-  std::vector<store::IlbEntryFields> entries;
+  std::vector<pictures::IlbEntryFields> entries;
   std::vector<uint8_t> tail;
 };
 
@@ -143,16 +143,14 @@ std::string GlyphText(const std::vector<uint8_t>& columns) {
 std::string FontSection(const std::vector<uint8_t>& bytes) {
   const store::FontFields font = store::ParseFontRecord(bytes);
   // Each character's columns, as far as its start words make sense; whatever they leave out or
-  // lay out differently goes into the raw patch.
+  // lay out differently goes into the raw patch. A glyph that runs past the bitmap is left to the
+  // patch whole rather than cut.
   std::vector<store::Glyph> glyphs;
   for (size_t code = 0; code < 256; ++code) {
-    const size_t start = font.GlyphStart[code];
-    const size_t end = font.GlyphStart[code + 1];
-    if (start >= end || end > store::kGlyphBitmapBytes) continue;
-    glyphs.push_back(
-        {static_cast<uint8_t>(code),
-         std::vector<uint8_t>(font.GlyphBitmap.begin() + static_cast<std::ptrdiff_t>(start),
-                              font.GlyphBitmap.begin() + static_cast<std::ptrdiff_t>(end))});
+    if (font.GlyphStart[code + 1] > store::kGlyphBitmapBytes) continue;
+    const std::span<const uint8_t> columns = store::GlyphColumns(font, static_cast<uint8_t>(code));
+    if (columns.empty()) continue;
+    glyphs.push_back({static_cast<uint8_t>(code), {columns.begin(), columns.end()}});
   }
   store::FontFields canonical;
   try {
@@ -178,17 +176,17 @@ std::string FontSection(const std::vector<uint8_t>& bytes) {
 }
 
 std::string GlobalKeys(const store::DefaultsFields& d, const Plan& plan) {
-  const store::GlobalKeyFields built_in{};
+  const store::GlobalKey built_in{};
   size_t count = d.GlobalKeys.size();
   while (count > 0 && d.GlobalKeys[count - 1] == built_in) --count;
   if (count == 0) return "";
   std::string list = "[\n";
   for (size_t i = 0; i < count; ++i) {
-    const store::GlobalKeyFields& key = d.GlobalKeys[i];
+    const store::GlobalKey& key = d.GlobalKeys[i];
     Pairs p;
     const std::optional<std::string> name = NameOfKeyBytes({key.Code, key.Char}, KeyUse::ExitKey);
     // The default words mean nothing among the global keys.
-    if (name && key.Char != kNoKeyDefault && key.Char != kAnyKeyDefault) {
+    if (name && key.Char != store::kNoKeyDefault && key.Char != store::kAnyKeyDefault) {
       p.Add("key", QuotedString(*name));
     } else {
       p.Add("code", std::to_string(key.Code));
@@ -281,11 +279,11 @@ std::string PicturesSections(const LessonFiles& lesson, SideFiles& side) {
     if (found == lesson.files.end()) continue;
     text += "\n[" + std::string(section) + "]\n" + PictureLines(found->second, side, wanted);
   }
-  for (const store::IlbEntryFields& entry : SplitLibrary(lesson).entries) {
+  for (const pictures::IlbEntryFields& entry : SplitLibrary(lesson).entries) {
     Pairs p;
     p.Add("name", QuotedString(Utf8OfCp437(entry.Name)));
-    store::IlbEntryFields plain{.Name = entry.Name, .Packed = {}};
-    std::vector<uint8_t> head = store::BuildLibrary(std::span(&plain, 1));
+    pictures::IlbEntryFields plain{.Name = entry.Name, .Packed = {}};
+    std::vector<uint8_t> head = pictures::BuildLibrary(std::span(&plain, 1));
     head.resize(entry.raw_name.size());
     const std::string patch = PatchTextOf(head, entry.raw_name);
     text += "\n[[picture]]\n" + p.Lines() + PictureLines(entry.Packed, side, entry.Name);

@@ -14,7 +14,6 @@ namespace {
 
 using store::FileKind;
 
-constexpr size_t kTextRecordChars = 255;
 const std::vector<std::string> kWindowKinds = {"draw", "open", "close", "temporary"};
 const std::vector<std::string> kPictureModes = {"copy", "xor", "or", "and", "not", "transparent"};
 const std::vector<std::string> kFieldModes = {"show", "enter", "edit"};
@@ -52,41 +51,11 @@ bool IsWhole(double value, double low, double high) {
 }  // namespace
 
 int16_t LinkWord(FileKind kind, std::span<const uint8_t> b) {
-  switch (kind) {
-    case FileKind::CTR:
-      return store::ParseCtrRecord(b).NextOp;
-    case FileKind::XIT:
-      return store::ParseXitRecord(b).NextExit;
-    case FileKind::INP:
-      return store::ParseInpRecord(b).NextField;
-    case FileKind::PIC:
-      return store::ParsePicRecord(b).NextPicture;
-    case FileKind::PIW:
-      return store::ParsePiwRecord(b).NextWindow;
-    case FileKind::TXW:
-      return store::ParseTxwRecord(b).NextWindow;
-    case FileKind::XKY:
-      return store::ParseXkyRecord(b).NextKey;
-    case FileKind::TXT:
-      return store::ParseTxtRecord(b).NextText;
-    case FileKind::DAT:
-      return store::ParseDatRecord(b).NextData;
-    default:
-      return -1;
-  }
+  return store::ReadLink(b, store::NextLink(kind));
 }
 
 int16_t ChildWord(FileKind kind, std::span<const uint8_t> b) {
-  switch (kind) {
-    case FileKind::TXW:
-      return store::ParseTxwRecord(b).FirstText;
-    case FileKind::PIW:
-      return store::ParsePiwRecord(b).FirstPicture;
-    case FileKind::INP:
-      return store::ParseInpRecord(b).FirstData;
-    default:
-      return -1;
-  }
+  return store::ReadLink(b, store::ChildLink(kind));
 }
 
 namespace {
@@ -130,8 +99,8 @@ std::string TextValue(const Plan& plan, OwnerRef ref, const std::string& indent)
     whole += texts.back();
   }
   std::vector<std::string> pieces;
-  for (size_t at = 0; at == 0 || at < whole.size(); at += kTextRecordChars) {
-    pieces.push_back(whole.substr(at, kTextRecordChars));
+  for (size_t at = 0; at == 0 || at < whole.size(); at += store::kTextMaxChars) {
+    pieces.push_back(whole.substr(at, store::kTextMaxChars));
   }
   if (PlainChain(plan, FileKind::TXT, records, true) && pieces == texts) return Text(whole, false);
   std::string list = "[\n";

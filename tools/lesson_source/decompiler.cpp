@@ -24,18 +24,17 @@ constexpr std::array<FileKind, 9> kLooseOrder = {FileKind::XKY, FileKind::CTR, F
                                                  FileKind::INP, FileKind::PIW, FileKind::TXW,
                                                  FileKind::PIC, FileKind::TXT, FileKind::DAT};
 
-// The frame's elements in MomFields order, with the key each has in a frame table.
+// The frame's elements in the order of store::kFrameLinks, with the key each has in a frame table.
 struct Element {
-  FileKind kind;
   const char* key;
   bool chain;  // a frame names one picture window, not a chain of them
 };
-constexpr std::array<Element, 6> kElements = {{{FileKind::XIT, "exits", true},
-                                               {FileKind::CTR, "counters", true},
-                                               {FileKind::TXW, "text_windows", true},
-                                               {FileKind::PIW, "picture_window", false},
-                                               {FileKind::INP, "inputs", true},
-                                               {FileKind::XKY, "keys", true}}};
+constexpr std::array<Element, store::kFrameLinks.size()> kElements = {{{"exits", true},
+                                                                       {"counters", true},
+                                                                       {"text_windows", true},
+                                                                       {"picture_window", false},
+                                                                       {"inputs", true},
+                                                                       {"keys", true}}};
 
 // The positions in `values` of a longest strictly increasing run (not necessarily contiguous).
 std::vector<size_t> LongestIncreasing(const std::vector<int16_t>& values) {
@@ -67,13 +66,12 @@ class Decompiler {
     Load();
     const KindPlan& frames = plan_.Of(FileKind::MOM);
     for (size_t f = 0; f < frames.records.size(); ++f) {
-      const store::MomFields mom = store::ParseMomRecord(frames.records[f]);
-      plan_.frames_named[mom.Name] += 1;
-      const std::array<int16_t, 6> refs = {mom.XitIndex, mom.CtrIndex, mom.TxwIndex,
-                                           mom.PiwIndex, mom.InpIndex, mom.XkyIndex};
+      plan_.frames_named[store::Name(frames.records[f])] += 1;
       std::array<OwnerRef, 6> owned{};
       for (size_t e = 0; e < kElements.size(); ++e) {
-        owned[e] = WalkOwner(kElements[e].kind, refs[e], kElements[e].chain);
+        const store::RecordLink link = store::kFrameLinks[e];
+        owned[e] =
+            WalkOwner(link.kind, store::ReadLink(frames.records[f], link), kElements[e].chain);
       }
       plan_.frame_elements.push_back(owned);
     }
@@ -129,8 +127,10 @@ class Decompiler {
     const size_t i = static_cast<size_t>(record);
     k.visited[i] = true;
     k.order.push_back(record);
-    const FileKind child = ChildKind(kind);
-    if (child != FileKind::None) k.child[i] = WalkOwner(child, ChildWord(kind, k.records[i]), true);
+    const store::RecordLink child = store::ChildLink(kind);
+    if (child.kind != FileKind::None) {
+      k.child[i] = WalkOwner(child.kind, store::ReadLink(k.records[i], child), true);
+    }
   }
 
   OwnerRef WalkOwner(FileKind kind, int16_t ref, bool chain) {
@@ -203,28 +203,29 @@ class Decompiler {
     for (size_t e = 0; e < kElements.size(); ++e) {
       const OwnerRef ref = plan_.frame_elements[f][e];
       const Element& element = kElements[e];
+      const FileKind kind = store::kFrameLinks[e].kind;
       if (ref.form == OwnerForm::None) continue;
-      const bool sub_tables = element.kind == FileKind::TXW || element.kind == FileKind::INP ||
-                              element.kind == FileKind::PIW;
+      const bool sub_tables =
+          kind == FileKind::TXW || kind == FileKind::INP || kind == FileKind::PIW;
       if (!sub_tables || ref.form != OwnerForm::Inline) {
-        p.Add(element.key, ChainValue(plan_, element.kind, ref, ""));
+        p.Add(element.key, ChainValue(plan_, kind, ref, ""));
         continue;
       }
       if (!element.chain) {
         tables += "\n[frame." + std::string(element.key) + "]\n" +
-                  RecordPairs(plan_, element.kind, ref.value, false, false).Lines();
+                  RecordPairs(plan_, kind, ref.value, false, false).Lines();
         continue;
       }
-      const std::vector<int16_t> records = ChainRecords(plan_, element.kind, ref.value);
+      const std::vector<int16_t> records = ChainRecords(plan_, kind, ref.value);
       for (const int16_t r : records) {
         tables += "\n[[frame." + std::string(element.key) + "]]\n" +
-                  RecordPairs(plan_, element.kind, r, false, false).Lines();
+                  RecordPairs(plan_, kind, r, false, false).Lines();
       }
-      const KindPlan& k = plan_.Of(element.kind);
+      const KindPlan& k = plan_.Of(kind);
       const size_t last = static_cast<size_t>(records.back());
       if (k.link_form[last] == LinkForm::Use) {
-        tables += "\n[[frame." + std::string(element.key) + "]]\nuse = " +
-                  QuotedString(plan_.IdOf(element.kind, LinkWord(element.kind, k.records[last]))) +
+        tables += "\n[[frame." + std::string(element.key) +
+                  "]]\nuse = " + QuotedString(plan_.IdOf(kind, LinkWord(kind, k.records[last]))) +
                   "\n";
       }
     }

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_names.h"
+#include "store/record_layouts.h"
 #include "tools/lesson_source/source_text.h"
 
 namespace lectern::tools::source {
@@ -32,42 +33,31 @@ std::optional<platform::Key> KeyOfName(std::string_view name) {
 
 std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use) {
   if (use == KeyUse::ExitKey) {
-    if (SameWord(name, "NoKey")) return KeyBytes{0, kNoKeyDefault};
-    if (SameWord(name, "AnyKey")) return KeyBytes{0, kAnyKeyDefault};
+    if (SameWord(name, "NoKey")) return KeyBytes{0, store::kNoKeyDefault};
+    if (SameWord(name, "AnyKey")) return KeyBytes{0, store::kAnyKeyDefault};
   }
   const std::optional<platform::Key> key = KeyOfName(name);
   if (!key) return std::nullopt;
-  // After a key read the player holds the scan code only for an extended key, and 27 for Esc.
-  if (key->character == 0) return KeyBytes{key->scan, 0};
-  if (key->character == 27) return KeyBytes{27, 27};
-  uint8_t character = key->character;
-  if (use == KeyUse::ExitKey && character >= 'a' && character <= 'z') {
-    character = static_cast<uint8_t>(character - 'a' + 'A');
-  }
-  return KeyBytes{0, character};
+  return store::KeyBytesOf(
+      *key, use == KeyUse::ExitKey ? store::KeyLetters::UpperCased : store::KeyLetters::AsTyped);
 }
 
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use) {
   std::string name;
-  if (use == KeyUse::ExitKey && bytes.code == 0 && bytes.character == kNoKeyDefault) {
+  if (use == KeyUse::ExitKey && bytes.code == 0 && bytes.character == store::kNoKeyDefault) {
     name = "NoKey";
-  } else if (use == KeyUse::ExitKey && bytes.code == 0 && bytes.character == kAnyKeyDefault) {
+  } else if (use == KeyUse::ExitKey && bytes.code == 0 &&
+             bytes.character == store::kAnyKeyDefault) {
     name = "AnyKey";
-  } else if (bytes.character == 0) {
-    if (bytes.code == 0) return std::nullopt;
-    name = platform::KeyName(platform::Key{0, bytes.code});
-    if (name.find(':') != std::string::npos) return std::nullopt;  // "scan:N": no name
-  } else if (bytes.code == 27 && bytes.character == 27) {
-    name = "Esc";
-  } else if (bytes.code == 0) {
-    name = platform::KeyName(platform::OrdinaryKey(bytes.character));
+  } else {
+    const std::optional<platform::Key> key = store::KeyOfBytes(bytes);
+    if (!key) return std::nullopt;
+    name = platform::KeyName(*key);
     if (name.starts_with('"')) {
       name = Utf8OfCp437(std::string(1, static_cast<char>(bytes.character)));
     } else if (name.find(':') != std::string::npos) {
-      return std::nullopt;  // "char:N": no name
+      return std::nullopt;  // "scan:N" or "char:N": no name
     }
-  } else {
-    return std::nullopt;
   }
   if (KeyBytesOfName(name, use) != bytes) return std::nullopt;
   return name;

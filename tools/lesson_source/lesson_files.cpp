@@ -73,20 +73,6 @@ std::string_view KindWord(store::FileKind kind) {
   }
 }
 
-store::FileKind ChildKind(store::FileKind kind) {
-  using store::FileKind;
-  switch (kind) {
-    case FileKind::TXW:
-      return FileKind::TXT;
-    case FileKind::PIW:
-      return FileKind::PIC;
-    case FileKind::INP:
-      return FileKind::DAT;
-    default:
-      return FileKind::None;
-  }
-}
-
 std::string RecordFileName(const std::string& program, store::FileKind kind) {
   return program + std::string(store::Extension(kind));
 }
@@ -112,11 +98,11 @@ LessonFiles ReadLessonFolder(const fs::path& folder, std::vector<std::string>& l
   const auto defaults = present.find(kDefaultsFile);
   std::vector<uint8_t> defaults_bytes;
   if (defaults != present.end()) defaults_bytes = ReadWhole(folder / defaults->second);
-  if (defaults_bytes.size() >= 37) {
+  if (defaults_bytes.size() >= store::kDefaultsRecordBytes) {
     lesson.program = store::ParseDefaults(defaults_bytes).ProgramName;
   } else {
-    // The player would run AUTHOR; a folder that holds one other program's files surely means
-    // that one, and building it back gives the same files either way.
+    // The player would run its built-in program; a folder that holds one other program's files
+    // surely means that one, and building it back gives the same files either way.
     std::set<std::string> programs;
     for (const auto& [upper, name] : present) {
       for (const std::string& extension : ProgramExtensions()) {
@@ -125,7 +111,7 @@ LessonFiles ReadLessonFolder(const fs::path& folder, std::vector<std::string>& l
         }
       }
     }
-    lesson.program = programs.size() == 1 ? *programs.begin() : kBuiltInProgram;
+    lesson.program = programs.size() == 1 ? *programs.begin() : store::kBuiltInProgramName;
   }
 
   std::set<std::string> taken;

@@ -18,8 +18,6 @@ inline constexpr const char* kDefaultsFile = "DEFAULTS";
 inline constexpr const char* kFontsFile = "FONTS";
 inline constexpr const char* kTitleFile = "TITLE.IMG";
 inline constexpr const char* kCreditsFile = "CREDITS.IMG";
-// The program the player runs without a DEFAULTS file.
-inline constexpr const char* kBuiltInProgram = "AUTHOR";
 
 struct LessonFiles {
   std::string program{};  // code page 437 bytes, as in the DEFAULTS file
@@ -32,14 +30,12 @@ std::string RecordFileName(const std::string& program, store::FileKind kind);
 // The word a source uses for a kind's records ("frames", "keys", "texts", ...), in messages and
 // under [loose].
 std::string_view KindWord(store::FileKind kind);
-// The kind of the chain a record of this kind heads (TXW texts, PIW pictures, INP data), or None.
-store::FileKind ChildKind(store::FileKind kind);
 std::string LibraryFileName(const std::string& program);
 
 // The lesson in a folder, files found whatever their letter case. The program is the one DEFAULTS
 // names; without a whole DEFAULTS record it is the one program whose files the folder holds, or
-// else AUTHOR. Files of the folder that belong to no lesson are listed in `left_out`. Throws
-// ToolError when the folder cannot be read.
+// else the player's built-in program. Files of the folder that belong to no lesson are listed in
+// `left_out`. Throws ToolError when the folder cannot be read.
 LessonFiles ReadLessonFolder(const std::filesystem::path& folder,
                              std::vector<std::string>& left_out);
 

@@ -4,8 +4,9 @@
 #include <array>
 #include <cstdio>
 
+#include "pictures/img_file.h"
+#include "platform/cga_palettes.h"
 #include "store/record_bytes.h"
-#include "store/record_writer.h"
 #include "tools/pictures/indexed_png.h"
 #include "tools/tool_error.h"
 
@@ -15,24 +16,28 @@ namespace {
 constexpr uint16_t kWideScreenPx = 640;
 constexpr uint16_t kNarrowScreenPx = 320;
 constexpr uint16_t kScreenHeightPx = 200;
-constexpr size_t kHeaderBytes = 4;
 
 struct PaletteInfo {
   PicturePalette palette;
   const char* name;
   int graphics_mode;
-  std::array<uint8_t, 4> cga_colours;  // pixel value -> colour number; Mono uses the first two
 };
 
-// Pixel 0 is the background, black unless a lesson changes it; the rest are the colours the
-// renderer gives pixels 1 to 3 in each mode, and white for a lit pixel in the two-colour mode.
 constexpr std::array<PaletteInfo, 5> kPalettes = {{
-    {PicturePalette::Mono, "mono", 4, {0, 15, 0, 0}},
-    {PicturePalette::Cga0Low, "cga0-low", 2, {0, 2, 4, 6}},
-    {PicturePalette::Cga0High, "cga0-high", 0, {0, 10, 12, 14}},
-    {PicturePalette::Cga1Low, "cga1-low", 3, {0, 3, 5, 7}},
-    {PicturePalette::Cga1High, "cga1-high", 1, {0, 11, 13, 15}},
+    {PicturePalette::Mono, "mono", 4},
+    {PicturePalette::Cga0Low, "cga0-low", 2},
+    {PicturePalette::Cga0High, "cga0-high", 0},
+    {PicturePalette::Cga1Low, "cga1-low", 3},
+    {PicturePalette::Cga1High, "cga1-high", 1},
 }};
+
+// Pixel 0 is the background, black unless a lesson changes it; the rest are the colours the
+// renderer gives the pixel values in the palette's mode.
+uint8_t ColourNumber(const PaletteInfo& info, size_t value) {
+  if (value == 0) return 0;
+  if (info.palette == PicturePalette::Mono) return platform::kTwoColourInk;
+  return platform::kFourColourPalettes[static_cast<size_t>(info.graphics_mode)][value - 1];
+}
 
 const PaletteInfo& InfoOf(PicturePalette palette) {
   return *std::ranges::find(kPalettes, palette, &PaletteInfo::palette);
@@ -126,7 +131,7 @@ PicturePalette ChoosePalette(const std::filesystem::path& png, const RgbaPixels&
 }
 
 size_t RowBytes(uint16_t width_px, int bits_per_pixel) {
-  return store::BitmapRowBytes(width_px, bits_per_pixel);
+  return pictures::BitmapRowBytes(width_px, bits_per_pixel);
 }
 
 }  // namespace
@@ -140,7 +145,7 @@ std::vector<platform::Rgb> PaletteColours(PicturePalette palette) {
   const size_t count = size_t{1} << BitsPerPixelOf(palette);
   std::vector<platform::Rgb> colours;
   for (size_t value = 0; value < count; ++value) {
-    colours.push_back(platform::CgaColours()[info.cga_colours[value]]);
+    colours.push_back(platform::CgaColours()[ColourNumber(info, value)]);
   }
   return colours;
 }
@@ -225,14 +230,14 @@ std::vector<uint8_t> BitmapOf(const PictureImage& picture) {
       rows[y * row_bytes + x / pixels_per_byte] |= static_cast<uint8_t>(value << shift);
     }
   }
-  return store::PictureBitmap(picture.width_px, picture.height_px, rows);
+  return pictures::PictureBitmap(picture.width_px, picture.height_px, rows);
 }
 
 PictureImage PictureOfBitmap(std::span<const uint8_t> bitmap, int bits_per_pixel) {
   if (bits_per_pixel != 1 && bits_per_pixel != 2) {
     throw ToolError("a bitmap has 1 or 2 bits a pixel, not " + std::to_string(bits_per_pixel));
   }
-  if (bitmap.size() < kHeaderBytes) {
+  if (bitmap.size() < pictures::kBitmapHeaderBytes) {
     throw ToolError("the bitmap has " + std::to_string(bitmap.size()) +
                     " bytes, fewer than its two size words");
   }
@@ -247,7 +252,7 @@ PictureImage PictureOfBitmap(std::span<const uint8_t> bitmap, int bits_per_pixel
   picture.height_px = static_cast<uint16_t>(height_px);
   picture.bits_per_pixel = bits_per_pixel;
   const size_t row_bytes = RowBytes(picture.width_px, bits_per_pixel);
-  const size_t needed_bytes = kHeaderBytes + row_bytes * height_px;
+  const size_t needed_bytes = pictures::kBitmapHeaderBytes + row_bytes * height_px;
   if (bitmap.size() < needed_bytes) {
     throw ToolError("the bitmap of " + std::to_string(width_px) + " x " +
                     std::to_string(height_px) + " pixels at " + std::to_string(bits_per_pixel) +
@@ -259,7 +264,8 @@ PictureImage PictureOfBitmap(std::span<const uint8_t> bitmap, int bits_per_pixel
   picture.pixels.resize(size_t{width_px} * height_px);
   for (size_t y = 0; y < height_px; ++y) {
     for (size_t x = 0; x < width_px; ++x) {
-      const uint8_t byte = bitmap[kHeaderBytes + y * row_bytes + x / pixels_per_byte];
+      const uint8_t byte =
+          bitmap[pictures::kBitmapHeaderBytes + y * row_bytes + x / pixels_per_byte];
       const int shift = 8 - bits_per_pixel * (static_cast<int>(x % pixels_per_byte) + 1);
       picture.pixels[y * width_px + x] = static_cast<uint8_t>((byte >> shift) & value_mask);
     }

@@ -82,8 +82,8 @@ int GuessBitsPerPixel(std::span<const uint8_t> bitmap) {
   if (bitmap.size() < 4) return kFourColourDefaultBits;
   const uint16_t width_px = static_cast<uint16_t>(store::ReadUint16(bitmap, 0) + 1);
   const size_t height_px = size_t{store::ReadUint16(bitmap, 2)} + 1;
-  const size_t mono_bytes = 4 + height_px * store::BitmapRowBytes(width_px, 1);
-  const size_t four_colour_bytes = 4 + height_px * store::BitmapRowBytes(width_px, 2);
+  const size_t mono_bytes = 4 + height_px * pictures::BitmapRowBytes(width_px, 1);
+  const size_t four_colour_bytes = 4 + height_px * pictures::BitmapRowBytes(width_px, 2);
   return bitmap.size() >= mono_bytes && bitmap.size() < four_colour_bytes ? 1
                                                                           : kFourColourDefaultBits;
 }
@@ -128,19 +128,19 @@ std::string PictureNameOf(const fs::path& png, bool masked) {
 }
 
 std::vector<uint8_t> PackedPicture(const PictureImage& picture, const fs::path& source) {
-  std::vector<uint8_t> packed = store::PackImage(BitmapOf(picture));
-  if (packed.size() > store::kMaxPackedImageBytes) {
+  std::vector<uint8_t> packed = pictures::PackImage(BitmapOf(picture));
+  if (packed.size() > pictures::kPictureBufferBytes) {
     throw ToolError(source.string() + ": packs to " + std::to_string(packed.size()) +
-                    " bytes, more than the " + std::to_string(store::kMaxPackedImageBytes) +
+                    " bytes, more than the " + std::to_string(pictures::kPictureBufferBytes) +
                     " a picture may take (fewer colour changes pack smaller)");
   }
   return packed;
 }
 
-std::vector<store::IlbEntryFields> LibraryEntriesOf(const std::string& name,
-                                                    const ImportedPicture& picture,
-                                                    const fs::path& source) {
-  std::vector<store::IlbEntryFields> entries;
+std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
+                                                       const ImportedPicture& picture,
+                                                       const fs::path& source) {
+  std::vector<pictures::IlbEntryFields> entries;
   entries.push_back({.Name = name, .Packed = PackedPicture(picture.picture, source)});
   if (picture.mask) {
     entries.push_back({.Name = name + kMaskSuffix, .Packed = PackedPicture(*picture.mask, source)});
@@ -163,15 +163,15 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
                       ": has transparent pixels, but an IMG file holds no mask");
     }
     PackedPicture(picture.picture, pngs.front());  // refuses what the player cannot take
-    Writing([&] { store::WriteImgFile(output, BitmapOf(picture.picture)); });
+    Writing([&] { pictures::WriteImgFile(output, BitmapOf(picture.picture)); });
     return;
   }
-  std::vector<store::IlbEntryFields> entries;
+  std::vector<pictures::IlbEntryFields> entries;
   std::map<std::string, fs::path> taken;
   for (const fs::path& png : pngs) {
     const ImportedPicture picture = ReadPicturePng(png, palette);
     const std::string name = PictureNameOf(png, picture.mask.has_value());
-    for (store::IlbEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
+    for (pictures::IlbEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
       // The player finds only the first of two entries with one name, so a second is a mistake.
       const auto [at, fresh] = taken.emplace(entry.Name, png);
       if (!fresh) {
@@ -181,13 +181,13 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       entries.push_back(std::move(entry));
     }
   }
-  Writing([&] { store::WriteIlbFile(output, entries); });
+  Writing([&] { pictures::WriteIlbFile(output, entries); });
 }
 
 ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
                             std::optional<PicturePalette> palette) {
   const std::vector<uint8_t> bytes = ReadWholeFile(input);
-  std::vector<store::IlbEntryFields> entries;
+  std::vector<pictures::IlbEntryFields> entries;
   const bool single_picture = KindOf(input) == OutputKind::Picture;
   if (single_picture) {
     // An IMG file is a picture of its own; its name is the file's, as the player opens it.
@@ -208,7 +208,7 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
   std::map<std::string, Decoded> decoded;
   std::vector<std::string> order;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const store::IlbEntryFields& entry = entries[i];
+    const pictures::IlbEntryFields& entry = entries[i];
     if (decoded.contains(entry.Name)) {
       note(i + 1, entry.Name, "repeats an earlier name, the player never shows it; not exported");
       continue;

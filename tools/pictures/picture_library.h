@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/image_library.h"
 #include "store/record_writer.h"
 #include "tools/pictures/picture_convert.h"
 
@@ -26,9 +27,9 @@ std::vector<uint8_t> PackedPicture(const PictureImage& picture,
                                    const std::filesystem::path& source);
 
 // The library entries of one picture: NAME, and NAME& for its mask.
-std::vector<store::IlbEntryFields> LibraryEntriesOf(const std::string& name,
-                                                    const ImportedPicture& picture,
-                                                    const std::filesystem::path& source);
+std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
+                                                       const ImportedPicture& picture,
+                                                       const std::filesystem::path& source);
 
 // Reads the PNGs (see ReadPicturePng) and writes `output`: a picture library for a name ending in
 // .ILB, in the order given, or for .IMG (one PNG, no transparency) a single packed picture. Names

@@ -4,6 +4,7 @@
 
 #include "app/tool_commands.h"
 #include "lesson_builder.h"
+#include "pictures/img_file.h"
 #include "source_fixtures.h"
 
 namespace lectern::tools::source {
@@ -15,7 +16,7 @@ TEST(LessonSourceCommands, DecompileThenBuildGivesTheFolderBack) {
   lesson.AddFrame({.Name = "START",
                    .TxwIndex = lesson.TextWindows({{.FirstText = lesson.Texts({"Hello"})}}),
                    .XkyIndex = keys});
-  lesson.LibraryPicture("DOT", store::PictureBitmap(4, 1, std::vector<uint8_t>{0x1B}));
+  lesson.LibraryPicture("DOT", pictures::PictureBitmap(4, 1, std::vector<uint8_t>{0x1B}));
   lesson.File("README.TXT", {'h', 'i'});
   lesson.Write();
   testing::TempFolder folder;

@@ -5,6 +5,8 @@
 
 #include "../fonts/font_fixtures.h"
 #include "lesson_builder.h"
+#include "pictures/image_library.h"
+#include "pictures/img_file.h"
 #include "source_fixtures.h"
 #include "store/frame_record.h"
 #include "store/record_writer.h"
@@ -207,11 +209,11 @@ palette = "cga1-high"
 name = "BALL"
 png = "art/ball.png"
 )"));
-  const std::vector<store::IlbEntryFields> entries = {
-      {.Name = "BALL", .Packed = store::PackImage(BitmapOf(picture))},
-      {.Name = "BALL&", .Packed = store::PackImage(BitmapOf(mask))}};
-  EXPECT_EQ(built.files.at("P.ILB"), store::BuildLibrary(entries));
-  EXPECT_EQ(built.files.at("TITLE.IMG"), store::PackImage(BitmapOf(picture)));
+  const std::vector<pictures::IlbEntryFields> entries = {
+      {.Name = "BALL", .Packed = pictures::PackImage(BitmapOf(picture))},
+      {.Name = "BALL&", .Packed = pictures::PackImage(BitmapOf(mask))}};
+  EXPECT_EQ(built.files.at("P.ILB"), pictures::BuildLibrary(entries));
+  EXPECT_EQ(built.files.at("TITLE.IMG"), pictures::PackImage(BitmapOf(picture)));
 }
 
 TEST(LessonSourceFormat, GlyphsDrawnInTheSourceBecomeFontColumns) {

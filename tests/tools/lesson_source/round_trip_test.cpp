@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "lesson_builder.h"
+#include "pictures/image_library.h"
+#include "pictures/img_file.h"
 #include "source_fixtures.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/tool_error.h"
@@ -125,9 +127,9 @@ const OddLesson kOddLessons[] = {
      "[font.glyphs]"},
     {"a library cut inside its second entry",
      [](LessonBuilder& l) {
-       std::vector<uint8_t> library = store::BuildLibrary(
-           std::vector<store::IlbEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
-                                              {.Name = "TWO", .Packed = {1, 2, 3, 4, 5, 6}}});
+       std::vector<uint8_t> library = pictures::BuildLibrary(
+           std::vector<pictures::IlbEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
+                                                 {.Name = "TWO", .Packed = {1, 2, 3, 4, 5, 6}}});
        library.resize(library.size() - 3);
        l.File("LESSON.ILB", library);
      },
@@ -155,7 +157,7 @@ const OddLesson kOddLessons[] = {
     {"a library picture that a PNG carries",
      [](LessonBuilder& l) {
        const std::vector<uint8_t> rows = {0x1B, 0xE4, 0x00, 0xFF};  // 8 x 2 pixels, four colours
-       l.LibraryPicture("BALL", store::PictureBitmap(8, 2, rows));
+       l.LibraryPicture("BALL", pictures::PictureBitmap(8, 2, rows));
      },
      "png = \"lesson/BALL.png\"\npalette = \"cga1-high\""},
     {"a library picture whose packed bytes no PNG gives back",

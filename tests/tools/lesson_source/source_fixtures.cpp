@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "pictures/image_library.h"
+#include "pictures/img_file.h"
 #include "platform/key_names.h"
+#include "store/key_bytes.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompiler.h"
@@ -90,8 +93,11 @@ std::vector<uint8_t> RandomRecord(Random& r, FileKind kind, const std::array<siz
         const auto table = platform::KeyNameTable();
         const platform::Key key =
             table[static_cast<size_t>(r.Below(static_cast<int>(table.size())))].key;
-        f.Code = key.character == 0 ? key.scan : (key.character == 27 ? 27 : 0);
-        f.Char = r.Chance(20) ? static_cast<uint8_t>(128 + r.Below(2)) : key.character;
+        const store::KeyBytes bytes = store::KeyBytesOf(key, store::KeyLetters::AsTyped);
+        f.Code = bytes.code;
+        // Now and then one of the two defaults, which follow each other.
+        f.Char = r.Chance(20) ? static_cast<uint8_t>(store::kNoKeyDefault + r.Below(2))
+                              : bytes.character;
         f.TargetFrame = frame();
       }
       f.NextKey = Reference(r, count(kind));
@@ -197,7 +203,7 @@ std::vector<uint8_t> RandomPicture(Random& r) {
   const auto width = static_cast<uint16_t>(1 + r.Below(40));
   const auto height = static_cast<uint16_t>(1 + r.Below(12));
   const int bits = r.Chance(50) ? 2 : 1;
-  const size_t row_bytes = store::BitmapRowBytes(width, bits);
+  const size_t row_bytes = pictures::BitmapRowBytes(width, bits);
   std::vector<uint8_t> rows = r.Bytes(row_bytes * height);
   const size_t used_bits = static_cast<size_t>(width) * static_cast<size_t>(bits) % 8;
   if (used_bits != 0 && r.Chance(80)) {
@@ -206,7 +212,7 @@ std::vector<uint8_t> RandomPicture(Random& r) {
       rows[row * row_bytes + row_bytes - 1] &= static_cast<uint8_t>(0xFF << (8 - used_bits));
     }
   }
-  return store::PackImage(store::PictureBitmap(width, height, rows));
+  return pictures::PackImage(pictures::PictureBitmap(width, height, rows));
 }
 
 }  // namespace
@@ -283,16 +289,16 @@ LessonFiles RandomLesson(uint32_t seed) {
   }
 
   if (r.Chance(60)) {
-    std::vector<store::IlbEntryFields> entries;
+    std::vector<pictures::IlbEntryFields> entries;
     const int count = r.Below(4);
     for (int i = 0; i < count; ++i) {
-      store::IlbEntryFields entry{
+      pictures::IlbEntryFields entry{
           .Name = r.Chance(70) ? "PIC" + std::to_string(r.Below(3)) : "A&/B",
           .Packed = RandomPicture(r)};
       if (r.Chance(30)) entry.raw_name = {3, 'A', 'B', 'C', 'x', 'y', 0, 0, 9};
       entries.push_back(entry);
     }
-    std::vector<uint8_t> library = store::BuildLibrary(entries);
+    std::vector<uint8_t> library = pictures::BuildLibrary(entries);
     if (r.Chance(25)) {
       const std::vector<uint8_t> cut = r.Bytes(1 + static_cast<size_t>(r.Below(20)));
       library.insert(library.end(), cut.begin(), cut.end());

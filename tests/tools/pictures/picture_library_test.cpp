@@ -7,6 +7,8 @@
 
 #include "app/tool_commands.h"
 #include "picture_fixtures.h"
+#include "pictures/image_library.h"
+#include "pictures/img_file.h"
 #include "platform/png_file.h"
 #include "tools/tool_error.h"
 
@@ -22,8 +24,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-store::IlbEntryFields EntryOf(const std::string& name, const PictureImage& picture) {
-  return {.Name = name, .Packed = store::PackImage(BitmapOf(picture))};
+pictures::IlbEntryFields EntryOf(const std::string& name, const PictureImage& picture) {
+  return {.Name = name, .Packed = pictures::PackImage(BitmapOf(picture))};
 }
 
 // Pixel values with no runs to speak of, which pack to more than they hold.
@@ -55,10 +57,10 @@ TEST_F(PictureFiles, ImportWritesOneEntryPerPngAndMasksAfterTheirPictures) {
 
   const std::vector<fs::path> pngs = {Path("spr.png"), Path("Four.png"), Path("rgb.png")};
   ImportPictures(pngs, Path("LESSON.ILB"), std::nullopt);
-  const std::vector<store::IlbEntryFields> expected = {EntryOf("spr", sprite),
-                                                       EntryOf("spr&", *masked.mask),
-                                                       EntryOf("Four", four), EntryOf("rgb", four)};
-  EXPECT_EQ(ReadBytes(Path("LESSON.ILB")), store::BuildLibrary(expected));
+  const std::vector<pictures::IlbEntryFields> expected = {
+      EntryOf("spr", sprite), EntryOf("spr&", *masked.mask), EntryOf("Four", four),
+      EntryOf("rgb", four)};
+  EXPECT_EQ(ReadBytes(Path("LESSON.ILB")), pictures::BuildLibrary(expected));
 }
 
 TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
@@ -69,17 +71,17 @@ TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
   PictureImage odd_mask = MaskFor(odd);
   odd_mask.pixels[0] = 1;  // covers only one of the pixel's two bits: no transparency says that
   const PictureImage mono_sprite = Pattern(20, 2, 1);
-  const std::vector<store::IlbEntryFields> library = {EntryOf("WIDE", wide),
-                                                      EntryOf("FOUR", four),
-                                                      EntryOf("SPR", sprite),
-                                                      EntryOf("SPR&", MaskFor(sprite)),
-                                                      EntryOf("ODD", odd),
-                                                      EntryOf("ODD&", odd_mask),
-                                                      EntryOf("LONE&", four),
-                                                      EntryOf("m", mono_sprite),
-                                                      EntryOf("m&", MaskFor(mono_sprite)),
-                                                      EntryOf("\x82t\x82", four)};
-  store::WriteIlbFile(Path("IN.ILB"), library);
+  const std::vector<pictures::IlbEntryFields> library = {EntryOf("WIDE", wide),
+                                                         EntryOf("FOUR", four),
+                                                         EntryOf("SPR", sprite),
+                                                         EntryOf("SPR&", MaskFor(sprite)),
+                                                         EntryOf("ODD", odd),
+                                                         EntryOf("ODD&", odd_mask),
+                                                         EntryOf("LONE&", four),
+                                                         EntryOf("m", mono_sprite),
+                                                         EntryOf("m&", MaskFor(mono_sprite)),
+                                                         EntryOf("\x82t\x82", four)};
+  pictures::WriteIlbFile(Path("IN.ILB"), library);
 
   const ExportReport report = ExportPictures(Path("IN.ILB"), Path("out"), std::nullopt);
   EXPECT_TRUE(report.complete);
@@ -132,7 +134,7 @@ TEST_F(PictureFiles, ImportThenExportInTheSamePaletteGivesThePngsPixelsBack) {
 
 TEST_F(PictureFiles, ExportTakesThePaletteItIsGiven) {
   const PictureImage four = Pattern(13, 4, 2);
-  store::WriteIlbFile(Path("IN.ILB"), std::vector{EntryOf("FOUR", four)});
+  pictures::WriteIlbFile(Path("IN.ILB"), std::vector{EntryOf("FOUR", four)});
   ExportPictures(Path("IN.ILB"), Path("out"), PicturePalette::Cga0Low);
   const auto rgb = platform::ReadPng(Path("out") / "FOUR.png");
   ASSERT_TRUE(rgb.has_value());
@@ -148,14 +150,14 @@ TEST_F(PictureFiles, ExportNotesWhatItLeavesOutOrLoses) {
   const PictureImage four = Pattern(13, 4, 2);
   std::vector<uint8_t> padded = BitmapOf(four);
   padded.back() |= 0x03;  // bits after the last pixel of the last row
-  const std::vector<store::IlbEntryFields> library = {
+  const std::vector<pictures::IlbEntryFields> library = {
       EntryOf("A", four),
       {.Name = "A", .Packed = {0x00, 0x01}},  // the player never finds it
       {.Name = "EMPTY", .Packed = {}},
-      {.Name = "PAD", .Packed = store::PackImage(padded)},
+      {.Name = "PAD", .Packed = pictures::PackImage(padded)},
       EntryOf("A/B", four),
   };
-  store::WriteIlbFile(Path("IN.ILB"), library);
+  pictures::WriteIlbFile(Path("IN.ILB"), library);
   const ExportReport report = ExportPictures(Path("IN.ILB"), Path("out"), std::nullopt);
   const std::string in = Path("IN.ILB").string();
   ASSERT_EQ(report.notes.size(), 4u);
@@ -174,7 +176,7 @@ TEST_F(PictureFiles, ExportNotesWhatItLeavesOutOrLoses) {
 }
 
 TEST_F(PictureFiles, ExportOfACutLibraryFails) {
-  std::vector<uint8_t> bytes = store::BuildLibrary(std::vector{EntryOf("A", Pattern(5, 2, 2))});
+  std::vector<uint8_t> bytes = pictures::BuildLibrary(std::vector{EntryOf("A", Pattern(5, 2, 2))});
   bytes.pop_back();
   store::WriteBytesFile(Path("CUT.ILB"), bytes);
   try {
@@ -193,7 +195,7 @@ TEST_F(PictureFiles, ImgFilesHoldOnePictureWithoutAName) {
   WritePicturePng(Path("title art.png"), title, PicturePalette::Cga1High);
   const std::vector<fs::path> png = {Path("title art.png")};
   ImportPictures(png, Path("TITLE.IMG"), std::nullopt);
-  EXPECT_EQ(ReadBytes(Path("TITLE.IMG")), store::PackImage(BitmapOf(title)));
+  EXPECT_EQ(ReadBytes(Path("TITLE.IMG")), pictures::PackImage(BitmapOf(title)));
 
   const ExportReport report = ExportPictures(Path("TITLE.IMG"), Path("out"), std::nullopt);
   EXPECT_EQ(report.written, (std::vector<fs::path>{Path("out") / "TITLE.png"}));
