@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/key_bytes.h"
 #include "store/chain_walk.h"
 #include "store/record_layouts.h"
 
@@ -32,7 +33,7 @@ double ResolveBound(const Counters& counters, double bound) {
 }  // namespace
 
 bool KeyMatches(uint8_t code, uint8_t character, const screen::KeyState& keys) {
-  return code == keys.KeyCode && character == screen::UpCase(keys.KeyChar);
+  return code == keys.KeyCode && character == platform::UpCase(keys.KeyChar);
 }
 
 KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeyState& keys) {

@@ -20,13 +20,12 @@ struct KeyState {
 };
 
 bool KeyWaiting(platform::Machine& pc);
-// Reads a key (waiting if none is there), leaves its character in KeyChar and returns its code.
+// Reads a key (waiting if none is there), leaves its character in KeyChar and returns its code
+// (platform/key_bytes.h has the convention).
 uint8_t ReadKeyCode(KeyState& keys, platform::Machine& pc);
 // ReadKeyCode into KeyCode, with KeyChar upper-cased.
 void GetKey(KeyState& keys, platform::Machine& pc);
 // Waits n steps of 10 ms, each skipped once a key is waiting; the key is not read.
 void WaitOrKey(platform::Machine& pc, uint8_t n);
-// a to z upper-cased; every other byte unchanged.
-uint8_t UpCase(uint8_t ch);
 
 }  // namespace lectern::screen

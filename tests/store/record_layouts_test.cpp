@@ -6,7 +6,6 @@
 
 #include "random_bytes.h"
 #include "store/frame_record.h"
-#include "store/key_bytes.h"
 
 namespace lectern::store {
 namespace {
@@ -213,32 +212,6 @@ TEST(RecordLayouts, LinkTableNamesEachKindsLinkAndChildFields) {
   for (size_t e = 0; e < kFrameLinks.size(); ++e) {
     EXPECT_EQ(kFrameLinks[e].kind, element_kinds[e]) << e;
     EXPECT_EQ(ReadLink(with_elements, kFrameLinks[e]), static_cast<int16_t>(e + 1)) << e;
-  }
-}
-
-TEST(KeyBytes, AKeyIsHeldAsTheCodeAndCharacterThePlayerReads) {
-  struct Case {
-    platform::Key key;
-    KeyLetters letters;
-    KeyBytes bytes;
-  };
-  const Case cases[] = {
-      {{0, 0x3B}, KeyLetters::UpperCased, {0x3B, 0}},   // F1: the scan code alone
-      {{27, 0x01}, KeyLetters::AsTyped, {27, 27}},      // Esc
-      {{'a', 0x1E}, KeyLetters::UpperCased, {0, 'A'}},  // an exit key compares upper-cased
-      {{'a', 0x1E}, KeyLetters::AsTyped, {0, 'a'}},     // an end key as typed
-      {{0x84, 0}, KeyLetters::UpperCased, {0, 0x84}},   // only a to z change
-      {{13, 0x1C}, KeyLetters::UpperCased, {0, 13}},    // the scan code of an ordinary key goes
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(KeyBytesOf(c.key, c.letters), c.bytes) << int{c.key.character};
-    const std::optional<platform::Key> back = KeyOfBytes(c.bytes);
-    ASSERT_TRUE(back) << int{c.key.character};
-    EXPECT_EQ(KeyBytesOf(*back, c.letters), c.bytes) << int{c.key.character};
-  }
-  // Bytes no key reads as: nothing at all, a code beside a character, Esc without its code.
-  for (const KeyBytes bytes : {KeyBytes{0, 0}, KeyBytes{0x3B, 'A'}, KeyBytes{0, 27}}) {
-    EXPECT_FALSE(KeyOfBytes(bytes)) << int{bytes.code} << " " << int{bytes.character};
   }
 }
 

@@ -38,8 +38,8 @@ std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use) {
   }
   const std::optional<platform::Key> key = KeyOfName(name);
   if (!key) return std::nullopt;
-  return store::KeyBytesOf(
-      *key, use == KeyUse::ExitKey ? store::KeyLetters::UpperCased : store::KeyLetters::AsTyped);
+  return platform::KeyBytesOf(
+      *key, use == KeyUse::ExitKey ? platform::KeyLetters::UpperCased : platform::KeyLetters::AsTyped);
 }
 
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use) {
@@ -50,7 +50,7 @@ std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use) {
              bytes.character == store::kAnyKeyDefault) {
     name = "AnyKey";
   } else {
-    const std::optional<platform::Key> key = store::KeyOfBytes(bytes);
+    const std::optional<platform::Key> key = platform::KeyOfBytes(bytes);
     if (!key) return std::nullopt;
     name = platform::KeyName(*key);
     if (name.starts_with('"')) {

@@ -1,6 +1,6 @@
 // Keys in a lesson source: key names (as key scripts write them), single characters, and the two
 // default words of exit keys, turned into the code and character bytes that records hold, and
-// back, in the form store/key_bytes.h gives: exit keys and global keys hold the character
+// back, in the form platform/key_bytes.h gives: exit keys and global keys hold the character
 // upper-cased, an input field's end key as typed.
 #pragma once
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "store/key_bytes.h"
+#include "platform/key_bytes.h"
 
 namespace lectern::tools::source {
 
-using store::KeyBytes;
+using platform::KeyBytes;
 
 enum class KeyUse { ExitKey, EndKey };
 

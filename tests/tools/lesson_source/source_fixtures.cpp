@@ -8,7 +8,7 @@
 #include "pictures/image_library.h"
 #include "pictures/img_file.h"
 #include "platform/key_names.h"
-#include "store/key_bytes.h"
+#include "platform/key_bytes.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompiler.h"
@@ -93,7 +93,7 @@ std::vector<uint8_t> RandomRecord(Random& r, FileKind kind, const std::array<siz
         const auto table = platform::KeyNameTable();
         const platform::Key key =
             table[static_cast<size_t>(r.Below(static_cast<int>(table.size())))].key;
-        const store::KeyBytes bytes = store::KeyBytesOf(key, store::KeyLetters::AsTyped);
+        const platform::KeyBytes bytes = platform::KeyBytesOf(key, platform::KeyLetters::AsTyped);
         f.Code = bytes.code;
         // Now and then one of the two defaults, which follow each other.
         f.Char = r.Chance(20) ? static_cast<uint8_t>(store::kNoKeyDefault + r.Below(2))

@@ -10,7 +10,14 @@
 
 #include "platform/keyboard.h"
 
-namespace lectern::store {
+namespace lectern::platform {
+
+inline constexpr uint8_t kEscChar = 27;
+
+// a to z upper-cased; every other byte unchanged.
+constexpr uint8_t UpCase(uint8_t ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 'a' + 'A') : ch;
+}
 
 struct KeyBytes {
   uint8_t code = 0;
@@ -20,10 +27,10 @@ struct KeyBytes {
 
 enum class KeyLetters { AsTyped, UpperCased };
 
-KeyBytes KeyBytesOf(platform::Key key, KeyLetters letters);
+KeyBytes KeyBytesOf(Key key, KeyLetters letters);
 
 // The key these bytes were made from (for an ordinary key, the one that types the character), or
 // nothing when they follow no key's form.
-std::optional<platform::Key> KeyOfBytes(KeyBytes bytes);
+std::optional<Key> KeyOfBytes(KeyBytes bytes);
 
-}  // namespace lectern::store
+}  // namespace lectern::platform
