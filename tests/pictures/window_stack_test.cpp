@@ -9,7 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/machine.h"
-#include "screen/scripted_screen.h"
+#include "kit/scripted_screen.h"
 #include "screen/text_output.h"
 
 namespace lectern::pictures {

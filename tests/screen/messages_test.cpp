@@ -7,7 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "screen/scripted_screen.h"
+#include "kit/scripted_screen.h"
 
 namespace lectern::screen {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/text_dump.h"
-#include "screen/scripted_screen.h"
+#include "kit/scripted_screen.h"
 #include "screen/text_output.h"
 
 namespace lectern::screen {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/tool_commands.h"
-#include "font_fixtures.h"
+#include "../tools/fonts/font_fixtures.h"
 #include "platform/png_file.h"
 #include "tools/fonts/font_convert.h"
 #include "tools/fonts/font_sheet.h"

@@ -4,7 +4,7 @@
 
 #include "app/tool_commands.h"
 #include "lesson_builder.h"
-#include "source_fixtures.h"
+#include "../tools/lesson_source/source_fixtures.h"
 
 namespace lectern::tools::source {
 namespace {
