@@ -2,9 +2,9 @@
 // and built again into the same files.
 #include <gtest/gtest.h>
 
+#include "../tools/lesson_source/source_fixtures.h"
 #include "app/tool_commands.h"
 #include "lesson_builder.h"
-#include "../tools/lesson_source/source_fixtures.h"
 
 namespace lectern::tools::source {
 namespace {
