@@ -2,40 +2,19 @@
 # configured; no glyph data lives in the repository. console-data's cp865 8 x 8 font gives every
 # glyph by position but the three where code page 865 differs from 437 (¢ ¥ »), which come from
 # console-setup-linux's Uni2-VGA8 through its Unicode table.
-# Installed fonts are used when present; otherwise the two packages are fetched with
-# `apt-get download` and unpacked in the build tree (no root needed).
+# scripts/install-deps installs both packages; configuring only looks for their fonts, so that a
+# build never reaches the network.
 
 set(LECTERN_FONT_WORK "${CMAKE_BINARY_DIR}/adapter-font")
 file(MAKE_DIRECTORY "${LECTERN_FONT_WORK}")
 
 function(lectern_find_console_font out name package)
   set(installed "/usr/share/consolefonts/${name}")
-  set(unpacked "${LECTERN_FONT_WORK}/${package}/usr/share/consolefonts/${name}")
-  if(EXISTS "${installed}")
-    set(${out} "${installed}" PARENT_SCOPE)
-    return()
+  if(NOT EXISTS "${installed}")
+    message(FATAL_ERROR "The adapter font is made from ${installed}, which is missing. "
+      "Run scripts/install-deps (or apt-get install ${package}) and configure again.")
   endif()
-  if(NOT EXISTS "${unpacked}")
-    message(STATUS "Fetching ${package} for the adapter font")
-    file(GLOB old_debs "${LECTERN_FONT_WORK}/${package}_*.deb")
-    if(old_debs)
-      file(REMOVE ${old_debs})
-    endif()
-    execute_process(COMMAND apt-get download ${package}
-      WORKING_DIRECTORY "${LECTERN_FONT_WORK}" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-    file(GLOB debs "${LECTERN_FONT_WORK}/${package}_*.deb")
-    if(NOT rc EQUAL 0 OR NOT debs)
-      message(FATAL_ERROR "Could not fetch the Debian package ${package} (apt-get download). "
-        "Install it (apt-get install ${package}) or make Debian's package lists reachable.")
-    endif()
-    list(GET debs 0 deb)
-    execute_process(COMMAND dpkg-deb -x "${deb}" "${LECTERN_FONT_WORK}/${package}"
-      RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "Could not unpack ${deb}")
-    endif()
-  endif()
-  set(${out} "${unpacked}" PARENT_SCOPE)
+  set(${out} "${installed}" PARENT_SCOPE)
 endfunction()
 
 lectern_find_console_font(LECTERN_UNI2_FONT_GZ Uni2-VGA8.psf.gz console-setup-linux)

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/scripted_screen.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "screen/scripted_screen.h"
 
 namespace lectern::screen {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/scripted_screen.h"
 #include "platform/text_dump.h"
-#include "screen/scripted_screen.h"
 #include "screen/text_output.h"
 
 namespace lectern::screen {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/scripted_screen.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
-#include "screen/scripted_screen.h"
 #include "screen/text_output.h"
 
 namespace lectern::screen {

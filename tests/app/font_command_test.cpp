@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../tools/fonts/font_fixtures.h"
 #include "app/tool_commands.h"
-#include "font_fixtures.h"
 #include "platform/png_file.h"
 #include "tools/fonts/font_convert.h"
 #include "tools/fonts/font_sheet.h"

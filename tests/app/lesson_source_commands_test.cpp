@@ -2,10 +2,10 @@
 // and built again into the same files.
 #include <gtest/gtest.h>
 
+#include "../tools/lesson_source/source_fixtures.h"
 #include "app/tool_commands.h"
 #include "lesson_builder.h"
 #include "pictures/img_file.h"
-#include "source_fixtures.h"
 
 namespace lectern::tools::source {
 namespace {
