@@ -105,7 +105,7 @@ void WriteLink(std::span<uint8_t> record, RecordLink link, int16_t value) {
 // Fields
 
 std::array<uint8_t, kDatItemsBytes> BlankDatItems() {
-  std::array<uint8_t, kDatItemsBytes> items;
+  std::array<uint8_t, kDatItemsBytes> items{};
   items.fill(' ');
   return items;
 }

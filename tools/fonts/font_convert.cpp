@@ -59,10 +59,10 @@ CellFont CellFontOfBdf(const BdfFont& bdf) {
     glyph.width_px = source.width_px;
     glyph.height_px = source.height_px;
     glyph.unicode = mapped->unicode;
-    glyph.pixels.resize(static_cast<size_t>(glyph.width_px * glyph.height_px));
+    glyph.pixels.resize(static_cast<size_t>(glyph.width_px) * static_cast<size_t>(glyph.height_px));
     for (int y = 0; y < glyph.height_px; ++y) {
       for (int x = 0; x < glyph.width_px; ++x) {
-        glyph.pixels[static_cast<size_t>(y * glyph.width_px + x)] = source.Pixel(x, y) ? 1 : 0;
+        glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) + static_cast<size_t>(x)] = source.Pixel(x, y) ? 1 : 0;
       }
     }
     Place(font, mapped->code, std::move(glyph));
@@ -76,10 +76,10 @@ CellGlyph CellGlyphOfPsf(const PsfFont& psf, int index, char32_t unicode) {
   glyph.width_px = psf.width_px;
   glyph.height_px = psf.height_px;
   glyph.unicode = unicode;
-  glyph.pixels.resize(static_cast<size_t>(glyph.width_px * glyph.height_px));
+  glyph.pixels.resize(static_cast<size_t>(glyph.width_px) * static_cast<size_t>(glyph.height_px));
   for (int y = 0; y < glyph.height_px; ++y) {
     for (int x = 0; x < glyph.width_px; ++x) {
-      glyph.pixels[static_cast<size_t>(y * glyph.width_px + x)] = psf.Pixel(index, x, y) ? 1 : 0;
+      glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) + static_cast<size_t>(x)] = psf.Pixel(index, x, y) ? 1 : 0;
     }
   }
   return glyph;
