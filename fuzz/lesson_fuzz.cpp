@@ -2,6 +2,8 @@
 // headless host. A piece named ":keys" is the key script (when it parses); the pass and idle
 // limits make every run end. Each pass writes its trace line and the end of the run its state,
 // text dump and screen, as a scripted run asked for them would.
+#include <sstream>
+
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
 #include "fuzz_files.h"
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell::RunOptions options;
   options.seed = 1;
   options.max_passes = 200;
-  options.on_pass_start = [](const shell::Player& player) { shell::TraceLine(player); };
+  std::ostringstream trace;
+  options.trace = &trace;
   shell::Player player(pc, options);
   frontends::headless::HeadlessHost host(std::move(script.tokens), /*idle_limit_ms=*/2000);
   pc.host = &host;
@@ -46,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell::StateJson(player, "running");
   platform::TextDump(pc);
   platform::RenderScreen(pc);
-  if (outcome.status == 0) shell::ShutDown(player);
+  if (outcome.status == platform::ExitStatus::Success) shell::ShutDown(player);
   return 0;
 }

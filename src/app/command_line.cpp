@@ -37,7 +37,8 @@ does). A lesson folder dropped on the window starts that lesson.)";
 
 }  // namespace
 
-std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, PlayOptions& options) {
+std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& args,
+                                             PlayOptions& options) {
   CLI::App cli{"Plays a lesson program in DIR (default: the current directory).", "lectern [play]"};
   cli.footer(kKeyScriptHelp);
   bool version = false;
@@ -91,14 +92,14 @@ std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, Play
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     std::cout << cli.help();
-    return kStatusEnded;
+    return ExitStatus::Success;
   } catch (const CLI::ParseError& e) {
     std::cerr << "lectern: " << e.what() << "\n(see lectern --help)\n";
-    return kStatusUsage;
+    return ExitStatus::BadCommandLine;
   }
   if (version) {
     std::cout << "lectern " << LECTERN_VERSION << '\n';
-    return kStatusEnded;
+    return ExitStatus::Success;
   }
   const auto take = [](CLI::Option* option, const std::string& value,
                        std::optional<std::string>& target) {
@@ -120,16 +121,16 @@ std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, Play
   if (options.record && options.frontend == FrontendChoice::Headless) {
     std::cerr << "lectern: --record records what is typed in a window; a headless run types "
                  "its key script\n(see lectern --help)\n";
-    return kStatusUsage;
+    return ExitStatus::BadCommandLine;
   }
   return std::nullopt;
 }
 
-int Main(const std::vector<std::string>& args) {
+ExitStatus Main(const std::vector<std::string>& args) {
   // A first word that names a subcommand is that subcommand; any other first word is DIR.
   std::vector<std::string> rest = args;
   if (!rest.empty()) {
-    using Command = int (*)(const std::vector<std::string>&);
+    using Command = ExitStatus (*)(const std::vector<std::string>&);
     static constexpr std::pair<std::string_view, Command> kTools[] = {
         {"build", RunBuildCommand},
         {"decompile", RunDecompileCommand},

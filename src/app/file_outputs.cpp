@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path) {
   std::cerr << "lectern: " << path << ": cannot write this file\n";
-  throw platform::RunEnded{kStatusOutsideFailure};
+  throw platform::RunEnded{ExitStatus::OutsideFailure};
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -43,13 +43,13 @@ void FileOutputs::StateWithStatus(const std::string& path, std::string_view stat
   WriteText(path, shell::StateJson(player_, status));
 }
 
-std::string_view StateStatusOf(int status) {
+std::string_view StateStatusOf(ExitStatus status) {
   switch (status) {
-    case kStatusEnded:
+    case ExitStatus::Success:
       return "ended";
-    case kStatusInputExhausted:
+    case ExitStatus::InputExhausted:
       return "input-exhausted";
-    case kStatusMaxPasses:
+    case ExitStatus::MaxPasses:
       return "max-passes";
     default:
       return "fatal";

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frontends/headless/headless_host.h"
+#include "platform/exit_status.h"
 #include "shell/player.h"
 
 namespace lectern::app {
@@ -26,6 +27,6 @@ class FileOutputs : public frontends::headless::ScriptOutputs {
 };
 
 // The state object's name for how a run ended, by exit status.
-std::string_view StateStatusOf(int status);
+std::string_view StateStatusOf(platform::ExitStatus status);
 
 }  // namespace lectern::app

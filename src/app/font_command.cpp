@@ -48,8 +48,8 @@ std::string Cp437Name(const std::string& utf8) {
   return name;
 }
 
-int Import(const std::vector<std::string>& files, const std::string& output,
-           const std::vector<std::string>& names, int height_px, int space_px) {
+ExitStatus Import(const std::vector<std::string>& files, const std::string& output,
+                  const std::vector<std::string>& names, int height_px, int space_px) {
   std::vector<store::FontFields> fonts;
   for (size_t i = 0; i < files.size(); ++i) {
     tools::FontImportOptions options;
@@ -59,23 +59,23 @@ int Import(const std::vector<std::string>& files, const std::string& output,
     fonts.push_back(tools::ImportFont(files[i], options));
   }
   store::WriteFontsFile(output, fonts);
-  return kToolDone;
+  return ExitStatus::Success;
 }
 
-int Export(const std::string& input, const std::string& output, size_t font_number) {
+ExitStatus Export(const std::string& input, const std::string& output, size_t font_number) {
   const std::vector<store::FontFields> fonts = tools::ReadFontsFile(input);
   if (font_number > fonts.size()) {
     std::cerr << "lectern: " << input << ": has " << fonts.size()
               << (fonts.size() == 1 ? " font" : " fonts") << ", no font " << font_number << '\n';
-    return kToolFailed;
+    return ExitStatus::OutsideFailure;
   }
   tools::WriteFontSheetPng(output, fonts[font_number - 1]);
-  return kToolDone;
+  return ExitStatus::Success;
 }
 
 }  // namespace
 
-int RunFontCommand(const std::vector<std::string>& args) {
+ExitStatus RunFontCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Converts bitmap fonts to FONTS records and FONTS records to PNG sheets.",
                "lectern font"};
   cli.footer(kFooter);
@@ -112,7 +112,7 @@ int RunFontCommand(const std::vector<std::string>& args) {
     }
     for (std::string& name : names) name = Cp437Name(name);
   };
-  if (const std::optional<int> stop = ParseToolArguments(cli, args, check)) return *stop;
+  if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args, check)) return *stop;
   return RunReportingFailures([&] {
     if (import->parsed()) return Import(files, import_output, names, height_px, space_px);
     return Export(input, export_output, font_number);

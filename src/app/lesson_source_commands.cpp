@@ -12,7 +12,7 @@
 
 namespace lectern::app {
 
-int RunBuildCommand(const std::vector<std::string>& args) {
+ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Builds the lesson files of a lesson source into DIR.", "lectern build"};
   std::string source, directory;
   cli.add_option("SOURCE", source, "The lesson source (.toml)")->required();
@@ -21,7 +21,7 @@ int RunBuildCommand(const std::vector<std::string>& args) {
   cli.footer(
       "\nA mistake in the source is reported as SOURCE:LINE:COLUMN: message, and nothing is "
       "written.\nThe format is described in docs/lesson-source.md.");
-  if (const std::optional<int> stop = ParseToolArguments(cli, args)) return *stop;
+  if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
   return RunReportingFailures([&] {
     try {
       const tools::source::LessonFiles lesson = tools::source::CompileLessonSource(source);
@@ -29,20 +29,20 @@ int RunBuildCommand(const std::vector<std::string>& args) {
     } catch (const tools::ToolError& e) {
       // The line starts with the file (and place) it is about, as compilers write theirs.
       std::cerr << e.what() << '\n';
-      return kToolFailed;
+      return ExitStatus::OutsideFailure;
     }
-    return kToolDone;
+    return ExitStatus::Success;
   });
 }
 
-int RunDecompileCommand(const std::vector<std::string>& args) {
+ExitStatus RunDecompileCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Writes a lesson source for the lesson in DIR.", "lectern decompile"};
   std::string directory, source;
   cli.add_option("DIR", directory, "Folder of the lesson")->required();
   cli.add_option("-o,--output", source,
                  "The source to write; its pictures go into a folder beside it named after it")
       ->required();
-  if (const std::optional<int> stop = ParseToolArguments(cli, args)) return *stop;
+  if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
   return RunReportingFailures([&] {
     std::vector<std::string> left_out;
     const tools::source::LessonFiles lesson = tools::source::ReadLessonFolder(directory, left_out);
@@ -51,7 +51,7 @@ int RunDecompileCommand(const std::vector<std::string>& args) {
                 << "; left out\n";
     }
     tools::source::DecompileLesson(lesson, source);
-    return kToolDone;
+    return ExitStatus::Success;
   });
 }
 

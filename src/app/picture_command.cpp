@@ -39,7 +39,7 @@ void AddPaletteOption(CLI::App& command, std::string& palette) {
 
 }  // namespace
 
-int RunPictureCommand(const std::vector<std::string>& args) {
+ExitStatus RunPictureCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Converts pictures between PNG files and picture libraries.", "lectern picture"};
   cli.footer(std::string(kImportHelp) + "\n" + kExportHelp + "\n" + kStatusHelp);
   cli.require_subcommand(1);
@@ -57,7 +57,7 @@ int RunPictureCommand(const std::vector<std::string>& args) {
   AddPaletteOption(*exporting, export_palette);
   exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
 
-  if (const std::optional<int> stop = ParseToolArguments(cli, args)) return *stop;
+  if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
   const auto palette_of = [](const std::string& name) {
     return name.empty() ? std::nullopt : tools::PaletteByName(name);
   };
@@ -65,12 +65,12 @@ int RunPictureCommand(const std::vector<std::string>& args) {
     if (import->parsed()) {
       const std::vector<std::filesystem::path> files(pngs.begin(), pngs.end());
       tools::ImportPictures(files, import_output, palette_of(import_palette));
-      return kToolDone;
+      return ExitStatus::Success;
     }
     const tools::ExportReport report =
         tools::ExportPictures(input, export_output, palette_of(export_palette));
     for (const std::string& note : report.notes) std::cerr << "lectern: " << note << '\n';
-    return report.complete ? kToolDone : kToolFailed;
+    return report.complete ? ExitStatus::Success : ExitStatus::OutsideFailure;
   });
 }
 

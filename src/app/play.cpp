@@ -11,7 +11,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/main_loop.h"
-#include "shell/run_report.h"
 #include "shell/settings.h"
 
 namespace lectern::app {
@@ -43,22 +42,13 @@ bool HoldsLesson(const fs::path& directory) {
 }
 
 RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::ofstream* trace,
-                    const HostMaker& make_host,
-                    const std::function<void(platform::Machine&)>& pass_started) {
+                    const HostMaker& make_host) {
   platform::Machine pc;
   pc.directory = directory;
   shell::RunOptions run_options;
   run_options.seed = options.seed;
   run_options.max_passes = options.max_passes;
-  if (trace != nullptr || pass_started) {
-    run_options.on_pass_start = [trace, &pass_started](const shell::Player& player) {
-      if (trace != nullptr) {
-        *trace << shell::TraceLine(player);
-        trace->flush();
-      }
-      if (pass_started) pass_started(player.pc);
-    };
-  }
+  run_options.trace = trace;
   shell::Player player(pc, run_options);
   FileOutputs outputs(player);
   pc.host = &make_host(player, outputs);
@@ -66,7 +56,7 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
   RunResult result;
   const shell::RunOutcome outcome = shell::RunLesson(player);
   result.status = outcome.status;
-  if (result.status == kStatusOutsideFailure) return result;
+  if (result.status == ExitStatus::OutsideFailure) return result;
 
   // The outputs show the screen and state at the end of the last pass, before shut-down erases
   // the screen.
@@ -75,11 +65,11 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
     if (options.text_dump) outputs.TextDump(*options.text_dump);
     if (options.state) outputs.StateWithStatus(*options.state, StateStatusOf(result.status));
   } catch (const platform::RunEnded& ended) {
-    if (result.status != kStatusFatal) result.status = ended.status;
+    if (result.status != ExitStatus::FatalLessonError) result.status = ended.status;
   }
   if (trace != nullptr && !trace->flush()) {
     std::cerr << "lectern: " << *options.trace << ": cannot write this file\n";
-    if (result.status != kStatusFatal) result.status = kStatusOutsideFailure;
+    if (result.status != ExitStatus::FatalLessonError) result.status = ExitStatus::OutsideFailure;
   }
 
   if (outcome.fatal) {
@@ -87,27 +77,27 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
     result.fatal = outcome.fatal;
     return result;
   }
-  if (result.status == kStatusEnded) shell::ShutDown(player);
+  if (result.status == ExitStatus::Success) shell::ShutDown(player);
   return result;
 }
 
-int Play(const PlayOptions& options) {
+ExitStatus Play(const PlayOptions& options) {
   // Everything that can be wrong with the command line is found before the run starts.
   const auto script_text = ReadKeyScriptText(options);
   if (!script_text) {
     std::cerr << "lectern: " << *options.keys_file << ": cannot read the key script\n";
-    return kStatusUsage;
+    return ExitStatus::BadCommandLine;
   }
   auto script = frontends::headless::ParseKeyScript(*script_text);
   if (!script.ok()) {
     std::cerr << "lectern: " << script.error << '\n';
-    return kStatusUsage;
+    return ExitStatus::BadCommandLine;
   }
 
   std::error_code error;
   if (!fs::is_directory(options.directory, error)) {
     std::cerr << "lectern: " << options.directory << ": not a directory\n";
-    return kStatusOutsideFailure;
+    return ExitStatus::OutsideFailure;
   }
 
   std::ofstream trace;
@@ -115,7 +105,7 @@ int Play(const PlayOptions& options) {
     trace.open(*options.trace, std::ios::binary);
     if (!trace) {
       std::cerr << "lectern: " << *options.trace << ": cannot write this file\n";
-      return kStatusOutsideFailure;
+      return ExitStatus::OutsideFailure;
     }
   }
   std::ofstream* trace_stream = options.trace ? &trace : nullptr;
@@ -126,12 +116,12 @@ int Play(const PlayOptions& options) {
   if (options.frontend == FrontendChoice::Window ||
       (options.frontend == FrontendChoice::Auto && !scripted)) {
     std::string why;
-    if (const std::optional<int> status = PlayInWindow(options, trace_stream, why)) {
+    if (const std::optional<ExitStatus> status = PlayInWindow(options, trace_stream, why)) {
       return *status;
     }
     if (options.frontend == FrontendChoice::Window) {
       std::cerr << "lectern: cannot open a window (" << why << "); try --frontend=headless\n";
-      return kStatusOutsideFailure;
+      return ExitStatus::OutsideFailure;
     }
     std::cerr << "lectern: no display (" << why << "), playing headless"
               << (options.record ? "; nothing is recorded" : "") << '\n';
@@ -143,7 +133,7 @@ int Play(const PlayOptions& options) {
                                                                options.idle_limit_ms, &outputs);
     return *host;
   };
-  return RunOnHost(options, options.directory, trace_stream, make_host, {}).status;
+  return RunOnHost(options, options.directory, trace_stream, make_host).status;
 }
 
 }  // namespace lectern::app

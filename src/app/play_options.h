@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/window/window_geometry.h"
+#include "platform/exit_status.h"
 
 namespace lectern::app {
 
@@ -33,22 +34,18 @@ struct PlayOptions {
   std::optional<std::string> record;  // --record=FILE
 };
 
-// Exit statuses of the program.
-inline constexpr int kStatusEnded = 0;
-inline constexpr int kStatusOutsideFailure = 1;
-inline constexpr int kStatusFatal = 2;
-inline constexpr int kStatusInputExhausted = 3;
-inline constexpr int kStatusMaxPasses = 4;
-inline constexpr int kStatusUsage = 64;
+using platform::ExitStatus;
 
 // Parses the arguments after the program name. Returns the exit status when the program should
-// stop at once (help or version shown: 0; a bad command line: 64, with the message on stderr).
-std::optional<int> ParsePlayArguments(const std::vector<std::string>& args, PlayOptions& options);
+// stop at once (help or version shown: Success; a bad command line: BadCommandLine, with the
+// message on stderr).
+std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& args,
+                                             PlayOptions& options);
 
 // Runs `lectern play` and returns the exit status.
-int Play(const PlayOptions& options);
+ExitStatus Play(const PlayOptions& options);
 
 // The whole program: picks the subcommand from the first word and runs it.
-int Main(const std::vector<std::string>& args);
+ExitStatus Main(const std::vector<std::string>& args);
 
 }  // namespace lectern::app

@@ -16,25 +16,23 @@
 namespace lectern::app {
 
 struct RunResult {
-  int status = 0;
+  ExitStatus status = ExitStatus::Success;
   std::optional<std::string> fatal;  // "PATH: WHAT", already written to stderr
 };
 
 // Makes the host for a run once its player exists (a headless host writes its outputs from it).
 using HostMaker = std::function<platform::Host&(shell::Player&, FileOutputs&)>;
 
-// Plays the lesson in `directory` to its end. `pass_started` (may be empty) is called at every
-// pass start after the trace line.
+// Plays the lesson in `directory` to its end, writing the trace (when not null) as it goes.
 RunResult RunOnHost(const PlayOptions& options, const std::filesystem::path& directory,
-                    std::ofstream* trace, const HostMaker& make_host,
-                    const std::function<void(platform::Machine&)>& pass_started);
+                    std::ofstream* trace, const HostMaker& make_host);
 
 // True when `directory` holds the lesson that its settings file names (or the built-in name).
 bool HoldsLesson(const std::filesystem::path& directory);
 
 // Plays in a window. Returns nothing when no window can be opened (with the reason in `error`),
 // before anything was played.
-std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
-                                std::string& error);
+std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+                                       std::string& error);
 
 }  // namespace lectern::app

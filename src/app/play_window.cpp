@@ -33,16 +33,16 @@ std::vector<std::string> FatalLines(const std::string& fatal) {
 
 }  // namespace
 
-std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
-                                std::string& error) {
+std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+                                       std::string& error) {
   std::ofstream record_file;
-  frontends::window::KeyRecording recording;
+  frontends::realtime::KeyRecording recording;
   if (options.record) {
     // Found out before the lesson starts rather than after it was played.
     record_file.open(*options.record, std::ios::binary);
     if (!record_file) {
       std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-      return kStatusOutsideFailure;
+      return ExitStatus::OutsideFailure;
     }
   }
 
@@ -61,9 +61,8 @@ std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace
   const HostMaker make_host = [&host](shell::Player&, FileOutputs&) -> platform::Host& {
     return *host;
   };
-  const auto pass_started = [&host](platform::Machine& pc) { host->PassStarted(pc); };
 
-  int status = kStatusEnded;
+  ExitStatus status = ExitStatus::Success;
   fs::path directory = options.directory;
   bool first_lesson = true;
   while (true) {
@@ -74,7 +73,7 @@ std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace
       directory = end.folder;
       continue;
     }
-    const RunResult result = RunOnHost(options, directory, trace, make_host, pass_started);
+    const RunResult result = RunOnHost(options, directory, trace, make_host);
     status = result.status;
     if (first_lesson && options.record) {
       // A recording replays one lesson: keys typed in a lesson dropped later are not in it.
@@ -82,7 +81,7 @@ std::optional<int> PlayInWindow(const PlayOptions& options, std::ofstream* trace
       record_file.close();
       if (!record_file) {
         std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-        if (status != kStatusFatal) status = kStatusOutsideFailure;
+        if (status != ExitStatus::FatalLessonError) status = ExitStatus::OutsideFailure;
       }
       host->StopRecording();
     }

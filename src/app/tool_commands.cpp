@@ -8,8 +8,8 @@
 
 namespace lectern::app {
 
-std::optional<int> ParseToolArguments(CLI::App& cli, const std::vector<std::string>& args,
-                                      const std::function<void()>& check) {
+std::optional<ExitStatus> ParseToolArguments(CLI::App& cli, const std::vector<std::string>& args,
+                                             const std::function<void()>& check) {
   // CLI11 takes its words last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -17,15 +17,15 @@ std::optional<int> ParseToolArguments(CLI::App& cli, const std::vector<std::stri
     if (check) check();
   } catch (const CLI::CallForHelp&) {
     std::cout << cli.help();
-    return kToolDone;
+    return ExitStatus::Success;
   } catch (const CLI::ParseError& e) {
     std::cerr << "lectern: " << e.what() << "\n(see " << cli.get_name() << " --help)\n";
-    return kToolUsage;
+    return ExitStatus::BadCommandLine;
   }
   return std::nullopt;
 }
 
-int RunReportingFailures(const std::function<int()>& work) {
+ExitStatus RunReportingFailures(const std::function<ExitStatus()>& work) {
   try {
     return work();
   } catch (const tools::ToolError& error) {
@@ -35,7 +35,7 @@ int RunReportingFailures(const std::function<int()>& work) {
   } catch (const std::filesystem::filesystem_error& error) {
     std::cerr << "lectern: " << error.path1().string() << ": " << error.code().message() << '\n';
   }
-  return kToolFailed;
+  return ExitStatus::OutsideFailure;
 }
 
 }  // namespace lectern::app

@@ -1,6 +1,6 @@
 // The authoring tools' subcommands. Each takes the arguments after its own name and returns the
-// exit status: 0 done, 1 a failure (an input that cannot be read or has errors, an output that
-// cannot be written), 64 a bad command line.
+// exit status: Success, OutsideFailure (an input that cannot be read or has errors, an output
+// that cannot be written) or BadCommandLine.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -9,25 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
+
 namespace lectern::app {
 
-int RunBuildCommand(const std::vector<std::string>& args);      // lectern build SOURCE -o DIR
-int RunDecompileCommand(const std::vector<std::string>& args);  // lectern decompile DIR -o SOURCE
-int RunPictureCommand(const std::vector<std::string>& args);    // lectern picture import|export
-int RunFontCommand(const std::vector<std::string>& args);       // lectern font import|export
+using platform::ExitStatus;
 
-inline constexpr int kToolDone = 0;
-inline constexpr int kToolFailed = 1;
-inline constexpr int kToolUsage = 64;
+ExitStatus RunBuildCommand(const std::vector<std::string>& args);  // lectern build SOURCE -o DIR
+ExitStatus RunDecompileCommand(
+    const std::vector<std::string>& args);  // lectern decompile DIR -o SOURCE
+ExitStatus RunPictureCommand(
+    const std::vector<std::string>& args);                        // lectern picture import|export
+ExitStatus RunFontCommand(const std::vector<std::string>& args);  // lectern font import|export
 
-// Parses a tool's words. Returns the status when the command stops here: its help shown (0), or
-// a bad command line reported on stderr (64). `check`, when given, runs after parsing and may
-// throw a CLI::ParseError of its own for rules CLI11 cannot state.
-std::optional<int> ParseToolArguments(CLI::App& cli, const std::vector<std::string>& args,
-                                      const std::function<void()>& check = {});
+// Parses a tool's words. Returns the status when the command stops here: its help shown
+// (Success), or a bad command line reported on stderr (BadCommandLine). `check`, when given, runs
+// after parsing and may throw a CLI::ParseError of its own for rules CLI11 cannot state.
+std::optional<ExitStatus> ParseToolArguments(CLI::App& cli, const std::vector<std::string>& args,
+                                             const std::function<void()>& check = {});
 
 // Runs a tool's work and returns its status; an error it throws (a tool error, a file error of
-// the record writer or of the file system) becomes one "lectern: ..." line on stderr and status 1.
-int RunReportingFailures(const std::function<int()>& work);
+// the record writer or of the file system) becomes one "lectern: ..." line on stderr and
+// OutsideFailure.
+ExitStatus RunReportingFailures(const std::function<ExitStatus()>& work);
 
 }  // namespace lectern::app

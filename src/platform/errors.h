@@ -5,12 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/exit_status.h"
+
 namespace lectern::platform {
 
 // A fatal lesson error: a failed read in an opened file, a file that ends inside a record, a
 // missing MOM file, memory exhausted, a graphics mode the adapter does not have. `path` names the
 // file (empty when the fault has no file; the program then names the lesson folder) and what()
-// says what is wrong. main() restores the screen and exits with status 2.
+// says what is wrong. main() restores the screen and exits with ExitStatus::FatalLessonError.
 class FatalError : public std::runtime_error {
  public:
   FatalError(std::string path, const std::string& what)
@@ -24,7 +26,7 @@ class FatalError : public std::runtime_error {
 // Thrown by a Host to end the run from outside the lesson: the key script is used up, the idle
 // limit passed, the window was closed. Carries the process exit status.
 struct RunEnded {
-  int status;
+  ExitStatus status;
 };
 
 }  // namespace lectern::platform

@@ -47,7 +47,7 @@ uint8_t ReadKey(Machine& pc) {
   }
   while (keyboard.count == 0) {
     // With nobody to type, waiting would last for ever: the run ends as a used-up script does.
-    if (pc.host == nullptr || pc.lesson_ended) throw RunEnded{3};
+    if (pc.host == nullptr || pc.lesson_ended) throw RunEnded{ExitStatus::InputExhausted};
     pc.host->Idle(pc, IdleKind::BlockingRead);
   }
   const Key key = keyboard.keys[keyboard.head];

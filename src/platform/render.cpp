@@ -3,6 +3,7 @@
 #include "platform/adapter_font.h"
 #include "platform/cga_palettes.h"
 #include "platform/machine.h"
+#include "platform/shown_screen.h"
 
 namespace lectern::platform {
 namespace {
@@ -116,11 +117,7 @@ const std::array<Rgb, 16>& CgaColours() {
 }
 
 RgbImage RenderScreen(const Machine& pc, BlinkPhase phase) {
-  // The BIOS console only draws into the frame buffer once graphics is up; until then (and after
-  // CloseGraph) the text video memory is what the adapter shows.
-  if (pc.console.output == ConsoleOutput::Bios && pc.graphics.initialised()) {
-    return RenderGraphics(pc.graphics);
-  }
+  if (ScreenShowing(pc) == ShownScreen::Graphics) return RenderGraphics(pc.graphics);
   return RenderText(pc.console, phase);
 }
 

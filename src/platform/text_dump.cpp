@@ -5,6 +5,7 @@
 #include "platform/adapter_font.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/shown_screen.h"
 
 namespace lectern::platform {
 namespace {
@@ -114,10 +115,7 @@ std::string DumpText(const TextConsole& console) {
 }  // namespace
 
 std::string TextDump(const Machine& pc) {
-  // The same choice of screen as the rendering: the frame buffer only once graphics is up.
-  if (pc.console.output == ConsoleOutput::Bios && pc.graphics.initialised()) {
-    return DumpGraphics(pc.graphics);
-  }
+  if (ScreenShowing(pc) == ShownScreen::Graphics) return DumpGraphics(pc.graphics);
   return DumpText(pc.console);
 }
 

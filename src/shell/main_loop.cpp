@@ -7,6 +7,7 @@
 #include "screen/screen_modes.h"
 #include "screen/text_output.h"
 #include "shell/frame_cycle.h"
+#include "shell/run_report.h"
 
 namespace lectern::shell {
 
@@ -47,11 +48,12 @@ void MainLoop(Player& player) {
     store::FetchRecord(player.store, player.CurrentFrame, "MOM");
     store::ResolveVariantFrame(player.frame_names, player.store);
     ++player.passes;
-    if (player.options.on_pass_start) player.options.on_pass_start(player);
+    if (player.options.trace != nullptr) *player.options.trace << TraceLine(player) << std::flush;
+    if (player.pc.host != nullptr) player.pc.host->PassStarted(player.pc);
     RunFrame(player);
     if (player.options.max_passes != 0 && player.passes >= player.options.max_passes &&
         player.CurrentFrame != -1) {
-      throw platform::RunEnded{4};
+      throw platform::RunEnded{platform::ExitStatus::MaxPasses};
     }
   } while (player.CurrentFrame != -1);
   player.pc.lesson_ended = true;
@@ -65,7 +67,7 @@ RunOutcome RunLesson(Player& player) {
   } catch (const platform::RunEnded& ended) {
     outcome.status = ended.status;
   } catch (const platform::FatalError& fatal) {
-    outcome.status = 2;
+    outcome.status = platform::ExitStatus::FatalLessonError;
     const std::string path = fatal.path().empty() ? player.pc.directory.string() : fatal.path();
     outcome.fatal = path + ": " + fatal.what();
   }

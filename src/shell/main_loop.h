@@ -4,22 +4,24 @@
 #include <optional>
 #include <string>
 
+#include "platform/exit_status.h"
 #include "shell/player.h"
 
 namespace lectern::shell {
 
 void StartUp(Player& player);
-// Runs frames until CurrentFrame is -1 after a pass. Throws platform::RunEnded{4} when the
-// pass limit of the run options is reached first.
+// Runs frames until CurrentFrame is -1 after a pass. At every pass start it writes the trace
+// line and tells the Host (Host::PassStarted). Throws platform::RunEnded with
+// ExitStatus::MaxPasses when the pass limit of the run options is reached first.
 void MainLoop(Player& player);
 // Restores the screen and swallows keys still waiting; the caller ends the process with 0.
 void ShutDown(Player& player);
 
-// How a run ended: the exit status (0 the lesson ended, 2 a fatal lesson error, or the status a
-// Host or the pass limit ended it with) and, for a fatal error, its line "PATH: WHAT" (the lesson
-// folder standing in for a fault that names no file).
+// How a run ended: the exit status (Success when the lesson ended, FatalLessonError, or the
+// status a Host or the pass limit ended it with) and, for a fatal error, its line "PATH: WHAT"
+// (the lesson folder standing in for a fault that names no file).
 struct RunOutcome {
-  int status = 0;
+  platform::ExitStatus status = platform::ExitStatus::Success;
   std::optional<std::string> fatal;
 };
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
+#include <ostream>
 
 #include "logic/counters.h"
 #include "logic/exits.h"
@@ -26,11 +26,13 @@ struct Player;
 struct RunOptions {
   // Overrides the seed that start-up takes from the clock.
   std::optional<uint32_t> seed;
-  // When not 0, the run ends with status 4 after this many passes (unless the last one ended the
-  // lesson).
+  // When not 0, the run ends with ExitStatus::MaxPasses after this many passes (unless the last
+  // one ended the lesson).
   uint64_t max_passes = 0;
-  // Called when a pass starts: after the frame's fetch and the variant rule, before it runs.
-  std::function<void(const Player&)> on_pass_start;
+  // Where the trace goes, one line per pass as TraceLine makes it; null for none. Each line is
+  // written when its pass starts (after the frame's fetch and the variant rule, before it runs)
+  // and flushed at once, so that a run that is killed still leaves its trace.
+  std::ostream* trace = nullptr;
 };
 
 struct Player {

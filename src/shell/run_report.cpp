@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/shown_screen.h"
 #include "store/frame_record.h"
 
 namespace lectern::shell {
@@ -42,7 +43,7 @@ std::string StateJson(const Player& player, std::string_view status) {
   out += ", \"frame\": " + std::to_string(player.CurrentFrame);
   out += ", \"passes\": " + std::to_string(player.passes);
   out += ", \"virtual_ms\": " + std::to_string(pc.clock_ms);
-  const bool graphics = pc.graphics.initialised();
+  const bool graphics = platform::ScreenShowing(pc) == platform::ShownScreen::Graphics;
   out += std::string(", \"graphics\": ") + (graphics ? "true" : "false");
   out += ", \"mode\": " + (graphics ? std::to_string(pc.graphics.GetGraphMode()) : "null");
   out += ", \"counters\": {";

@@ -25,7 +25,7 @@ struct Outcome {
 
 Outcome RunFont(const std::vector<std::string>& args) {
   ::testing::internal::CaptureStderr();
-  const int status = app::RunFontCommand(args);
+  const int status = platform::ExitCode(app::RunFontCommand(args));
   return {status, ::testing::internal::GetCapturedStderr()};
 }
 

@@ -23,13 +23,15 @@ TEST(LessonSourceCommands, DecompileThenBuildGivesTheFolderBack) {
   const auto source = folder.path() / "src" / "shop.toml";
 
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app::RunDecompileCommand({lesson.directory().string(), "-o", source.string()}), 0);
+  EXPECT_EQ(platform::ExitCode(
+                app::RunDecompileCommand({lesson.directory().string(), "-o", source.string()})),
+            0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "lectern: README.TXT is not a file of the lesson SHOP; left out\n");
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "src" / "shop" / "DOT.png"));
 
   const auto out = folder.path() / "out";
-  EXPECT_EQ(app::RunBuildCommand({source.string(), "-o", out.string()}), 0);
+  EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({source.string(), "-o", out.string()})), 0);
   std::vector<std::string> left_out;
   const LessonFiles original = ReadLessonFolder(lesson.directory(), left_out);
   const LessonFiles rebuilt = ReadLessonFolder(out, left_out);
@@ -40,11 +42,11 @@ TEST(LessonSourceCommands, DecompileThenBuildGivesTheFolderBack) {
 
 TEST(LessonSourceCommands, BadCommandLinesAreStatus64) {
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app::RunDecompileCommand({"only-a-folder"}), 64);
-  EXPECT_EQ(app::RunBuildCommand({"a.toml", "-o", "x", "--what"}), 64);
+  EXPECT_EQ(platform::ExitCode(app::RunDecompileCommand({"only-a-folder"})), 64);
+  EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({"a.toml", "-o", "x", "--what"})), 64);
   ::testing::internal::GetCapturedStderr();
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(app::RunBuildCommand({"--help"}), 0);
+  EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({"--help"})), 0);
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("SOURCE"), std::string::npos);
 }
 

@@ -25,7 +25,7 @@ void TestHost::SetIdleLimit(uint64_t ms) {
 
 int TestHost::Run() {
   outcome_ = shell::RunLesson(player_);
-  return outcome_.status;
+  return platform::ExitCode(outcome_.status);
 }
 
 std::string TestHost::TextDump() const {

@@ -32,7 +32,7 @@ class TestHost {
   void SetIdleLimit(uint64_t ms);
 
   // Start-up and the main loop; the screen stays as the last pass left it. Returns the exit
-  // status as the program would.
+  // status as the program would exit with it, so that tests state the numbers scripts see.
   int Run();
   void ShutDown() { shell::ShutDown(player_); }
 

@@ -16,7 +16,7 @@ class RecordingHost : public Host {
   void Idle(Machine& pc, IdleKind kind) override {
     moments.push_back(kind);
     if (kind == IdleKind::BlockingRead) {
-      if (to_type.empty()) throw RunEnded{3};
+      if (to_type.empty()) throw RunEnded{ExitStatus::InputExhausted};
       PushKey(pc.keyboard, to_type.front());
       to_type.erase(to_type.begin());
     }

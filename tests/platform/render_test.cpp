@@ -9,6 +9,7 @@
 #include "kit/golden.h"
 #include "platform/adapter_font.h"
 #include "platform/machine.h"
+#include "platform/shown_screen.h"
 
 namespace lectern::platform {
 namespace {
@@ -178,6 +179,7 @@ TEST(RenderScreen, ShowsTheFrameBufferOnlyWhileTheBiosConsoleDrawsIntoIt) {
     pc.console.output = c.output;
     const RgbImage image = RenderScreen(pc);
     EXPECT_EQ(image.width_px, c.width_px) << c.what;
+    EXPECT_EQ(ScreenShowing(pc) == ShownScreen::Graphics, c.width_px == 320) << c.what;
     const Rgb want = CgaColours()[c.width_px == 320 ? 14 : 12];
     EXPECT_EQ(PixelAt(image, 0, 0), want) << c.what;
   }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "lesson_builder.h"
 #include "platform/machine.h"
@@ -34,6 +35,17 @@ store::MomFields Frame(std::string name, int16_t exit_keys = -1) {
   return frame;
 }
 
+// The frames of the passes that a run traced, in order.
+std::vector<int16_t> TracedFrames(const std::ostringstream& trace) {
+  const std::string text = trace.str();
+  const std::string field = "\"frame\": ";
+  std::vector<int16_t> frames;
+  for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + 1)) {
+    frames.push_back(static_cast<int16_t>(std::stoi(text.substr(at + field.size()))));
+  }
+  return frames;
+}
+
 // Three frames walked with Enter, F1 and Esc; the last leads to -1.
 void AddThreeFrameWalk(LessonBuilder& lesson) {
   lesson.AddFrame(Frame("ONE", lesson.ExitKeys({Key(0, 13, 1)})));
@@ -48,11 +60,11 @@ TEST(MainLoop, WalksFramesByTheirExitKeysUntilMinusOne) {
   lesson.Write();
 
   shell::RunOptions options;
-  std::vector<int16_t> frames;
-  options.on_pass_start = [&](const shell::Player& p) { frames.push_back(p.CurrentFrame); };
+  std::ostringstream trace;
+  options.trace = &trace;
   TestHost run(lesson.directory(), "Enter F1 Esc", options);
   EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
-  EXPECT_EQ(frames, (std::vector<int16_t>{0, 1, 2}));
+  EXPECT_EQ(TracedFrames(trace), (std::vector<int16_t>{0, 1, 2}));
   EXPECT_EQ(run.player().CurrentFrame, -1);
   EXPECT_EQ(run.player().passes, 3u);
 }
@@ -135,15 +147,13 @@ TEST(MainLoop, AStartFrameOfMinusOneRunsOnePassOnTheLastNameRecordRead) {
   lesson.AddFrame(Frame("FIRST"));
   lesson.AddFrame(Frame("LAST"));
   lesson.Write();
-  std::string name;
+  std::ostringstream trace;
   shell::RunOptions options;
-  options.on_pass_start = [&](const shell::Player& p) {
-    name = store::Name(p.store.Current(store::FileKind::MOM));
-  };
+  options.trace = &trace;
   TestHost run(lesson.directory(), "", options);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.player().passes, 1u);
-  EXPECT_EQ(name, "LAST");
+  EXPECT_NE(trace.str().find("\"name\": \"LAST\""), std::string::npos) << trace.str();
 }
 
 TEST(MainLoop, FatalLessonErrorsNameTheFile) {
@@ -278,12 +288,12 @@ TEST(FrameCycle, AnExitByCounterValueOverridesTheExitKey) {
   lesson.AddFrame(Frame("BYEXIT", lesson.ExitKeys({Key(27, 27, -1)})));
   lesson.Write();
 
-  std::vector<int16_t> frames;
+  std::ostringstream trace;
   shell::RunOptions options;
-  options.on_pass_start = [&](const shell::Player& p) { frames.push_back(p.CurrentFrame); };
+  options.trace = &trace;
   TestHost run(lesson.directory(), "Enter Esc", options);
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(frames, (std::vector<int16_t>{0, 2}));
+  EXPECT_EQ(TracedFrames(trace), (std::vector<int16_t>{0, 2}));
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -298,21 +308,22 @@ TEST(FrameCycle, ANoKeyDefaultFirstMakesTheFramePassWithoutWaiting) {
   lesson.AddFrame(Frame("WAITS", lesson.ExitKeys({Key(27, 27, -1)})));
   lesson.AddFrame(Frame("NEVER", lesson.ExitKeys({Key(27, 27, -1)})));
   lesson.Write();
-  std::vector<int16_t> frames;
+  std::ostringstream trace;
   shell::RunOptions options;
-  options.on_pass_start = [&](const shell::Player& p) { frames.push_back(p.CurrentFrame); };
+  options.trace = &trace;
   // The first frame does not wait, so the script's Esc is still to come when the second waits.
   TestHost run(lesson.directory(), "Esc", options);
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(frames, (std::vector<int16_t>{0, 1}));
+  EXPECT_EQ(TracedFrames(trace), (std::vector<int16_t>{0, 1}));
 
   // A key already waiting is still read by the frame that does not wait, and can match there.
-  frames.clear();
+  std::ostringstream typed_ahead_trace;
+  options.trace = &typed_ahead_trace;
   TestHost typed_ahead(lesson.directory(), "", options);
   PushKey(typed_ahead.pc().keyboard, platform::Key{27, 1});
   PushKey(typed_ahead.pc().keyboard, platform::Key{27, 1});
   EXPECT_EQ(typed_ahead.Run(), 0);
-  EXPECT_EQ(frames, (std::vector<int16_t>{0, 2}));
+  EXPECT_EQ(TracedFrames(typed_ahead_trace), (std::vector<int16_t>{0, 2}));
 }
 
 TEST(StartUp, AShortSettingsFileIsReportedWhileTheBuiltInSettingsApply) {

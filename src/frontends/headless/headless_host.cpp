@@ -71,7 +71,7 @@ void HeadlessHost::CarryOut(const ScriptToken& token, Machine& pc) {
 }
 
 void HeadlessHost::EndRun() {
-  throw platform::RunEnded{kScriptEndedStatus};
+  throw platform::RunEnded{platform::ExitStatus::InputExhausted};
 }
 
 }  // namespace lectern::frontends::headless

@@ -6,8 +6,9 @@
 // Acting takes tokens in order: output tokens are carried out at once, a wait sets a deadline
 // that the next token waits for, and a key goes into the keyboard buffer (dropped when the buffer
 // is full) and ends the turn, so the player sees at most one new key per idle moment.
-// Once the script is used up, the run ends with status 3 at the next blocking read, or when the
-// idle limit has passed since the last token was taken (since time 0 for an empty script).
+// Once the script is used up, the run ends with ExitStatus::InputExhausted at the next blocking
+// read, or when the idle limit has passed since the last token was taken (since time 0 for an
+// empty script).
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,6 @@
 namespace lectern::frontends::headless {
 
 inline constexpr uint64_t kDefaultIdleLimitMs = 10000;
-// The exit status of a run that the script ended.
-inline constexpr int kScriptEndedStatus = 3;
 
 // Writes the outputs that shot, dump and state tokens ask for, from the run's current state. The
 // implementation reports its own failures to write.

@@ -1,7 +1,6 @@
 #include "frontends/window/window_host.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -24,68 +23,13 @@ using platform::Machine;
 
 namespace fs = std::filesystem;
 
-// The CGA blinked its blink attribute every 16 of its 60 Hz frames: on and off about 1.9 times a
-// second.
-constexpr uint64_t kBlinkHalfPeriodMs = 16 * 1000 / 60;
-// A player that falls this far behind real time (a long computation) is not hurried to catch up.
-constexpr uint64_t kMostLagMs = 50;
 // How long a note stays in the title bar.
 constexpr uint64_t kTitleNoteMs = 4000;
 // The longest sleep without a reason to wake; only a guard against a lost wake-up.
 constexpr uint64_t kLongestSleepMs = 1000;
 
-bool ShowsGraphics(const Machine& pc) {
-  // The same rule as the renderer's: graphics once the BIOS console draws into the frame buffer.
-  return pc.console.output == platform::ConsoleOutput::Bios && pc.graphics.initialised();
-}
-
-bool AnyBlinkingCell(const Machine& pc) {
-  if (ShowsGraphics(pc)) return false;
-  for (size_t cell = 0; cell < platform::kTextColumns * platform::kTextRows; ++cell) {
-    if ((pc.console.video_memory[cell * 2 + 1] & 0x80) != 0) return true;
-  }
-  return false;
-}
-
-// Everything the renderer reads, so that an unchanged screen is neither rendered nor presented.
-// Kept as the bytes themselves: comparing them costs less than a single picture.
-struct ScreenParts {
-  std::array<uint8_t, 4> header;
-  std::span<const uint8_t> memory;
-};
-
-ScreenParts PartsOf(const Machine& pc, platform::BlinkPhase phase) {
-  const bool graphics = ShowsGraphics(pc);
-  ScreenParts parts{};
-  parts.header = {static_cast<uint8_t>(graphics ? 1 : 0),
-                  static_cast<uint8_t>(phase == platform::BlinkPhase::Hidden ? 1 : 0),
-                  static_cast<uint8_t>(graphics ? pc.graphics.GetGraphMode() : 0),
-                  static_cast<uint8_t>(graphics ? pc.graphics.GetBkColor() : 0)};
-  if (graphics) {
-    parts.memory = pc.graphics.frame();
-  } else {
-    parts.memory = std::span<const uint8_t>(pc.console.video_memory)
-                       .first(platform::kTextColumns * platform::kTextRows * 2);
-  }
-  return parts;
-}
-
 // What the window shows: the screen, with or without the host-key list over it.
 enum class Overlay : uint8_t { None, HostKeys };
-
-bool SameScreen(const std::vector<uint8_t>& shown, Overlay overlay, const ScreenParts& parts) {
-  return shown.size() == 1 + parts.header.size() + parts.memory.size() &&
-         shown[0] == static_cast<uint8_t>(overlay) &&
-         std::equal(parts.header.begin(), parts.header.end(), shown.begin() + 1) &&
-         std::equal(parts.memory.begin(), parts.memory.end(),
-                    shown.begin() + 1 + parts.header.size());
-}
-
-void KeepScreen(std::vector<uint8_t>& shown, Overlay overlay, const ScreenParts& parts) {
-  shown.assign(1, static_cast<uint8_t>(overlay));
-  shown.insert(shown.end(), parts.header.begin(), parts.header.end());
-  shown.insert(shown.end(), parts.memory.begin(), parts.memory.end());
-}
 
 }  // namespace
 
@@ -94,7 +38,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
   host->view_ = ScreenView::Open(options.view, error);
   if (!host->view_) return nullptr;
   host->title_ = options.view.title;
-  host->refresh_ms_ = host->view_->RefreshIntervalMs();
+  host->screen_watch_.SetRefreshMs(host->view_->RefreshIntervalMs());
   SDL_StartTextInput();
   // A folder dropped on the window is a lesson to start.
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -121,14 +65,12 @@ void WindowHost::BeginLesson(const std::string& title) {
   prefix_pending_ = false;
   help_shown_ = false;
   // Keys typed for the lesson before are not for this one, and its clock starts again at 0.
-  feed_ = KeyFeed(recording_);
+  feed_ = realtime::KeyFeed(recording_);
   typematic_.Release();
   held_scancode_.reset();
-  paced_real_ms_ = NowMs();
-  paced_clock_ms_ = 0;
-  next_pass_us_ = 0;
-  redraw_wanted_ = true;
-  last_present_ms_.reset();
+  pacer_.Restart(0, NowMs());
+  pass_limiter_.Restart();
+  screen_watch_.Restart();
 }
 
 std::optional<fs::path> WindowHost::TakeDroppedFolder() {
@@ -171,18 +113,14 @@ void WindowHost::Idle(Machine& pc, IdleKind kind) {
   }
   pc.clock_ms = feed_.BlockingReadClock(entry_clock_ms, NowMs() - entry_real_ms);
   feed_.HandOver(pc);
-  paced_real_ms_ = NowMs();
-  paced_clock_ms_ = pc.clock_ms;
+  pacer_.Restart(pc.clock_ms, NowMs());
 }
 
 void WindowHost::Pace(Machine& pc) {
-  paced_real_ms_ += pc.clock_ms - std::min(paced_clock_ms_, pc.clock_ms);
-  paced_clock_ms_ = pc.clock_ms;
-  const uint64_t now_ms = NowMs();
-  if (paced_real_ms_ + kMostLagMs < now_ms) paced_real_ms_ = now_ms;
   // A plain sleep, and the events looked at once after it: these waits are a few milliseconds,
   // well within a refresh, and waking once per step costs the least.
-  if (paced_real_ms_ > now_ms) SDL_Delay(static_cast<Uint32>(paced_real_ms_ - now_ms));
+  const uint64_t sleep_ms = pacer_.SleepMs(pc.clock_ms, NowMs());
+  if (sleep_ms > 0) SDL_Delay(static_cast<Uint32>(sleep_ms));
   DrainEvents();
 }
 
@@ -193,15 +131,8 @@ void WindowHost::DrainEvents() {
 
 void WindowHost::PassStarted(Machine& pc) {
   pc_ = &pc;
-  if (options_.pass_rate > 0) {
-    const uint64_t period_us = std::max<uint64_t>(1, 1000000 / options_.pass_rate);
-    const uint64_t now_us = NowUs();
-    if (next_pass_us_ + kMostLagMs * 1000 < now_us) next_pass_us_ = now_us;
-    if (next_pass_us_ > now_us) {
-      std::this_thread::sleep_for(std::chrono::microseconds(next_pass_us_ - now_us));
-    }
-    next_pass_us_ += period_us;
-  }
+  const uint64_t sleep_us = pass_limiter_.SleepUs(NowUs());
+  if (sleep_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleep_us));
   DrainEvents();
   Present(pc, NowMs());
   ThrowIfQuit();
@@ -218,7 +149,7 @@ void WindowHost::WaitUntil(Machine* pc, uint64_t until_ms, bool until_key) {
     }
     if (until_key && pc != nullptr && feed_.HasKeyFor(pc->keyboard)) return;
     if (notice_mode_ && (notice_key_ || dropped_)) return;
-    if (until_key && redraw_wanted_) return;
+    if (until_key && screen_watch_.RedrawWanted()) return;
   }
 }
 
@@ -233,38 +164,26 @@ std::optional<uint64_t> WindowHost::NextWakeMs(const Machine* pc, uint64_t now_m
 }
 
 std::optional<uint64_t> WindowHost::Present(const Machine& pc, uint64_t now_ms) {
-  std::optional<uint64_t> wake;
   if (title_note_until_ms_ && now_ms >= *title_note_until_ms_) {
     title_note_until_ms_.reset();
     view_->SetTitle(title_);
   }
-  const bool blinking = AnyBlinkingCell(pc);
-  const platform::BlinkPhase phase = blinking && (now_ms / kBlinkHalfPeriodMs) % 2 == 1
-                                         ? platform::BlinkPhase::Hidden
-                                         : platform::BlinkPhase::Visible;
-  if (blinking) wake = (now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs;
-
-  const ScreenParts parts = PartsOf(pc, phase);
   const Overlay overlay = help_shown_ ? Overlay::HostKeys : Overlay::None;
-  if (!redraw_wanted_ && SameScreen(shown_screen_, overlay, parts)) return wake;
-  if (last_present_ms_ && now_ms < *last_present_ms_ + refresh_ms_) {
-    // Changed, but presented less than a refresh ago: come back when the refresh has passed.
-    const uint64_t due_ms = *last_present_ms_ + refresh_ms_;
-    return wake ? std::min(*wake, due_ms) : due_ms;
-  }
-  KeepScreen(shown_screen_, overlay, parts);
-  if (!view_->ShowComposed(shown_screen_)) {
-    platform::RgbImage image = platform::RenderScreen(pc, phase);
+  const realtime::ScreenWatch::Look look =
+      screen_watch_.Check(pc, static_cast<realtime::ScreenWatch::Overlay>(overlay), now_ms);
+  if (!look.show) return look.wake_ms;
+  // The bytes the screen was made from stand for its picture, composed or not.
+  const std::span<const uint8_t> key = screen_watch_.ShownBytes();
+  if (!view_->ShowComposed(key)) {
+    platform::RgbImage image = platform::RenderScreen(pc, look.phase);
     if (help_shown_) image = RenderOverlay(image, HostKeyHelpLines());
-    view_->Show(image, shown_screen_);
+    view_->Show(image, key);
   }
-  last_present_ms_ = now_ms;
-  redraw_wanted_ = false;
-  return wake;
+  return look.wake_ms;
 }
 
 void WindowHost::ThrowIfQuit() {
-  if (quit_) throw platform::RunEnded{0};
+  if (quit_) throw platform::RunEnded{platform::ExitStatus::Success};
 }
 
 void WindowHost::TakeRepeats() {
@@ -292,7 +211,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-          if (!view_->Redraw()) redraw_wanted_ = true;
+          if (!view_->Redraw()) screen_watch_.WantRedraw();
           break;
         default:
           break;
@@ -300,9 +219,9 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      redraw_wanted_ = true;
+      screen_watch_.WantRedraw();
       view_->ForgetComposed();
-      if (!view_->Redraw()) redraw_wanted_ = true;
+      if (!view_->Redraw()) screen_watch_.WantRedraw();
       break;
     case SDL_DROPFILE:
       Dropped(event.drop.file);
@@ -351,7 +270,7 @@ void WindowHost::KeyDown(const SDL_KeyboardEvent& key) {
   if (help_shown_) {
     // Any key puts the list away and goes no further.
     help_shown_ = false;
-    redraw_wanted_ = true;
+    screen_watch_.WantRedraw();
     return;
   }
   if (alt_numpad_.Digit(scancode, modifiers)) return;
@@ -410,7 +329,7 @@ void WindowHost::HostCommand(SDL_Scancode scancode) {
     case SDL_SCANCODE_H:
       if (!notice_mode_) {
         help_shown_ = !help_shown_;
-        redraw_wanted_ = true;
+        screen_watch_.WantRedraw();
       }
       break;
     default:
@@ -487,7 +406,7 @@ NoticeEnd WindowHost::ShowNotice(const std::vector<std::string>& lines, NoticeWa
   view_->Show(RenderNotice(lines),
               std::span(reinterpret_cast<const uint8_t*>(page_key.data()), page_key.size()));
   // The lesson's screen is no longer what the window shows.
-  shown_screen_.clear();
+  screen_watch_.ForgetShown();
   NoticeEnd end;
   while (true) {
     const uint64_t now_ms = NowMs();

@@ -1,4 +1,7 @@
-// The window front-end's Host: the lesson in a desktop window.
+// The window front-end's Host: the lesson in a desktop window. What every real-time front-end
+// does alike (pacing, the pass rate, the blink, when to show the screen, handing keys over and
+// recording them) is in frontends/realtime; this host adds what is SDL's: the window, its events,
+// the keyboard's translation, the picture drawn into the window, the bell and the clipboard.
 //
 // Time. The player's clock moves by its wait steps and spin polls; this host sleeps until the
 // same amount of real time has passed, so the clock keeps pace with the wall and waiting costs
@@ -23,27 +26,27 @@
 #include <string>
 #include <vector>
 
+#include "frontends/realtime/key_feed.h"
+#include "frontends/realtime/pacing.h"
+#include "frontends/realtime/screen_watch.h"
+#include "frontends/realtime/typematic.h"
 #include "frontends/window/bell_sound.h"
-#include "frontends/window/key_feed.h"
 #include "frontends/window/key_translation.h"
 #include "frontends/window/screen_view.h"
-#include "frontends/window/typematic.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
 namespace lectern::frontends::window {
-
-inline constexpr uint32_t kDefaultPassRate = 1000;
 
 struct WindowOptions {
   ViewOptions view;
   bool mute = false;
   // Frame passes per second at most, so that a frame that loops without waiting cannot take a
   // whole core.
-  uint32_t pass_rate = kDefaultPassRate;
+  uint32_t pass_rate = realtime::kDefaultPassRate;
   // Where the keys typed are recorded; null for none. Recording also makes the random seed the
   // one a headless run takes, so that the replay draws the same numbers.
-  KeyRecording* recording = nullptr;
+  realtime::KeyRecording* recording = nullptr;
   // Whether a folder holds a lesson, for folders dropped on the window.
   std::function<bool(const std::filesystem::path&)> holds_lesson;
 };
@@ -68,16 +71,16 @@ class WindowHost : public platform::Host {
   void Bell(platform::Machine& pc) override;
   uint32_t ClockSeed(const platform::Machine& pc) override;
 
-  // To be called when a frame pass starts: keeps passes under the pass rate, and keeps the window
-  // answering (close, host keys, the picture) during frames that never wait.
-  void PassStarted(platform::Machine& pc);
+  // Keeps passes under the pass rate, and keeps the window answering (close, host keys, the
+  // picture) during frames that never wait.
+  void PassStarted(platform::Machine& pc) override;
 
   // Gets ready for a new run on a new machine, with the window titled for it.
   void BeginLesson(const std::string& title);
   // Keys typed from now on are not recorded (the recording is of one lesson).
   void StopRecording() {
     recording_ = nullptr;
-    feed_ = KeyFeed(nullptr);
+    feed_ = realtime::KeyFeed(nullptr);
   }
   // Shows a page of text until a key (KeyOrClose only), the window is closed or a lesson folder
   // is dropped on it.
@@ -87,7 +90,10 @@ class WindowHost : public platform::Host {
 
  private:
   explicit WindowHost(const WindowOptions& options)
-      : options_(options), recording_(options.recording), feed_(options.recording) {}
+      : options_(options),
+        recording_(options.recording),
+        feed_(options.recording),
+        pass_limiter_(options.pass_rate) {}
 
   static uint64_t NowMs();
   static uint64_t NowUs();
@@ -116,9 +122,9 @@ class WindowHost : public platform::Host {
   WindowOptions options_;
   std::unique_ptr<ScreenView> view_;
   BellSound bell_;
-  KeyRecording* recording_;
-  KeyFeed feed_;
-  Typematic typematic_;
+  realtime::KeyRecording* recording_;
+  realtime::KeyFeed feed_;
+  realtime::Typematic typematic_;
   AltNumpad alt_numpad_;
   platform::Machine* pc_ = nullptr;  // the machine of the current call, for host commands
 
@@ -134,17 +140,9 @@ class WindowHost : public platform::Host {
   std::string title_;
   std::optional<uint64_t> title_note_until_ms_;
 
-  // The picture last presented: what it was made from, and when.
-  std::vector<uint8_t> shown_screen_;
-  bool redraw_wanted_ = true;
-  std::optional<uint64_t> last_present_ms_;
-  uint64_t refresh_ms_ = 16;
-
-  // Real time that the player's clock stands for, and the clock it was taken at.
-  uint64_t paced_real_ms_ = 0;
-  uint64_t paced_clock_ms_ = 0;
-  // When the next pass may start, in microseconds of real time.
-  uint64_t next_pass_us_ = 0;
+  realtime::ScreenWatch screen_watch_;
+  realtime::ClockPacer pacer_;
+  realtime::PassLimiter pass_limiter_;
 };
 
 }  // namespace lectern::frontends::window

@@ -49,7 +49,7 @@ class HeadlessHostTest : public testing::Test {
     try {
       call();
     } catch (const platform::RunEnded& ended) {
-      return ended.status;
+      return platform::ExitCode(ended.status);
     }
     return std::nullopt;
   }

@@ -239,7 +239,7 @@ TEST_F(WindowEndToEnd, ShowsTheScreenAtWholeScaleFollowsKeysAndRecordsThem) {
 
   // F12 then Q quits with status 0, and the recording replays headless to the same frame.
   Shell(X("xdotool key F12 q"));
-  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(WaitForExit(), 0) << ReadFile(scratch_ / "lectern.out");
   const std::string keys = ReadFile(recording);
   EXPECT_NE(keys.find("Enter"), std::string::npos) << keys;
   const fs::path state = scratch_ / "state.json";

@@ -68,7 +68,8 @@ TEST(LessonSourceErrors, AreReportedWithLineAndColumnAndWriteNothing) {
         testing::WriteSource(folder.path(), "bad.toml", std::string(kHead) + bad.frame);
     const auto out = folder.path() / "out";
     ::testing::internal::CaptureStderr();
-    const int status = app::RunBuildCommand({source.string(), "-o", out.string()});
+    const int status =
+        platform::ExitCode(app::RunBuildCommand({source.string(), "-o", out.string()}));
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << bad.what;
     const std::string expected = source.string() + ":" + bad.expected;
@@ -82,15 +83,19 @@ TEST(LessonSourceErrors, AMissingSettingsTableAndAMissingSourceAreReported) {
   testing::TempFolder folder;
   const auto source = testing::WriteSource(folder.path(), "bare.toml", "[[frame]]\nname = \"a\"\n");
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app::RunBuildCommand({source.string(), "-o", (folder.path() / "out").string()}), 1);
+  EXPECT_EQ(platform::ExitCode(
+                app::RunBuildCommand({source.string(), "-o", (folder.path() / "out").string()})),
+            1);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("[settings] is missing"),
             std::string::npos);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app::RunBuildCommand({(folder.path() / "none.toml").string(), "-o", "x"}), 1);
+  EXPECT_EQ(
+      platform::ExitCode(app::RunBuildCommand({(folder.path() / "none.toml").string(), "-o", "x"})),
+      1);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("none.toml: cannot be read"),
             std::string::npos);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app::RunBuildCommand({source.string()}), 64);  // no -o
+  EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({source.string()})), 64);  // no -o
   ::testing::internal::GetCapturedStderr();
 }
 
@@ -112,7 +117,9 @@ TEST(LessonSourceErrors, AMistakeInAnIncludedSourceNamesThatFile) {
         folder.path(), "main.toml",
         "include = [\"" + std::string(c.include) + "\"]\n[settings]\nprogram = \"X\"\n");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(app::RunBuildCommand({source.string(), "-o", (folder.path() / "out").string()}), 1);
+    EXPECT_EQ(platform::ExitCode(
+                  app::RunBuildCommand({source.string(), "-o", (folder.path() / "out").string()})),
+              1);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find(c.expected), std::string::npos) << c.include << "\n" << errors;
   }

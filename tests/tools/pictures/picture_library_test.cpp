@@ -301,7 +301,7 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   const auto run = [](const std::vector<std::string>& args, std::string& err) {
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
-    const int status = app::RunPictureCommand(args);
+    const int status = platform::ExitCode(app::RunPictureCommand(args));
     err = ::testing::internal::GetCapturedStderr();
     ::testing::internal::GetCapturedStdout();
     return status;

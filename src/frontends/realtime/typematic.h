@@ -1,6 +1,7 @@
 // The repetition of a held key, as a PC keyboard did it itself: the host's own key repeat follows
 // the desktop's settings, but a lesson was written for the PC's pace (its cursor moves and its
-// menus scroll at that speed), so the window host ignores the host's repeats and asks this.
+// menus scroll at that speed), so a front-end that sees keys go down and up ignores the host's
+// repeats and asks this.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "platform/keyboard.h"
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 
 // The PC keyboard's power-on typematic settings: the first repeat half a second after the press,
 // then 10.9 repeats a second (one every 91.7 ms), the figures the keyboard started with unless a
@@ -47,4 +48,4 @@ class Typematic {
   uint64_t repeats_delivered_ = 0;
 };
 
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

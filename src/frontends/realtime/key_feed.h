@@ -22,7 +22,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 
 // The text of a recording: a key script that the headless front-end reads back.
 class KeyRecording {
@@ -82,4 +82,4 @@ class KeyFeed {
   bool handed_over_this_moment_ = false;
 };
 
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

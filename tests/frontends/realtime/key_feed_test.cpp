@@ -1,13 +1,14 @@
-// The window's keys reach the player one per idle moment, and a recording of them replays
+// A person's keys reach the player one per idle moment, and a recording of them replays
 // headless at the very same moments with the same clock. Checked at the level of idle moments
 // (every timing case the feed handles) and on a real lesson whose passes depend on timing.
-#include "frontends/window/key_feed.h"
+#include "frontends/realtime/key_feed.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,10 @@
 #include "lesson_builder.h"
 #include "platform/errors.h"
 #include "platform/key_names.h"
-#include "shell/run_report.h"
-#include "test_host.h"
+#include "shell/main_loop.h"
+#include "shell/player.h"
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 namespace {
 
 using platform::IdleKind;
@@ -175,7 +176,7 @@ class ScriptedPerson : public platform::Host {
 
   void Idle(Machine& pc, IdleKind kind) override {
     // A lesson that never reads the last keys would run for ever.
-    if (moment_ > 100000) throw platform::RunEnded{4};
+    if (moment_ > 100000) throw platform::RunEnded{platform::ExitStatus::MaxPasses};
     feed_.BeginMoment(pc.clock_ms);
     uint64_t waited_ms = 0;
     for (const Action& action : actions_) {
@@ -186,11 +187,17 @@ class ScriptedPerson : public platform::Host {
     ++moment_;
     if (kind == IdleKind::BlockingRead) {
       // Nobody types any more: the run ends as a used-up script ends it.
-      if (!feed_.HasKeyFor(pc.keyboard)) throw platform::RunEnded{3};
+      if (!feed_.HasKeyFor(pc.keyboard)) {
+        throw platform::RunEnded{platform::ExitStatus::InputExhausted};
+      }
       pc.clock_ms = feed_.BlockingReadClock(pc.clock_ms, waited_ms);
     }
     feed_.HandOver(pc);
   }
+  void PassStarted(Machine& pc) override { pass_clocks_ms.push_back(pc.clock_ms); }
+
+  // The player's clock at each pass start.
+  std::vector<uint64_t> pass_clocks_ms;
 
  private:
   std::vector<Action> actions_;
@@ -216,11 +223,9 @@ TEST(KeyFeed, ARecordedSessionReplaysHeadlessPassForPass) {
   lesson.Write();
   std::ofstream(lesson.directory() / "DEFAULTS", std::ios::binary) << "short";
 
-  std::vector<std::string> window_trace;
+  std::ostringstream window_trace;
   shell::RunOptions window_options;
-  window_options.on_pass_start = [&](const shell::Player& player) {
-    window_trace.push_back(shell::TraceLine(player) + std::to_string(player.pc.clock_ms));
-  };
+  window_options.trace = &window_trace;
   KeyRecording recording;
   ScriptedPerson person({{23, {kA}},
                          {140, {kEnter}},
@@ -235,18 +240,31 @@ TEST(KeyFeed, ARecordedSessionReplaysHeadlessPassForPass) {
   shell::Player player(pc, window_options);
   const shell::RunOutcome outcome = shell::RunLesson(player);
   ASSERT_FALSE(outcome.fatal) << *outcome.fatal;
-  ASSERT_GT(window_trace.size(), 100u) << "the looping frame should have run many passes";
+  ASSERT_GT(person.pass_clocks_ms.size(), 100u) << "the looping frame should have run many passes";
 
-  std::vector<std::string> replay_trace;
-  shell::RunOptions replay_options;
-  replay_options.on_pass_start = [&](const shell::Player& p) {
-    replay_trace.push_back(shell::TraceLine(p) + std::to_string(p.pc.clock_ms));
+  // The replay: the headless host, which also notes the clock at each pass start.
+  class ClockedReplay : public headless::HeadlessHost {
+   public:
+    using HeadlessHost::HeadlessHost;
+    void PassStarted(Machine& replay_pc) override { pass_clocks_ms.push_back(replay_pc.clock_ms); }
+    std::vector<uint64_t> pass_clocks_ms;
   };
-  testing::TestHost replay(lesson.directory(), recording.Text(), replay_options);
-  EXPECT_EQ(replay.Run(), outcome.status);
-  EXPECT_EQ(replay_trace, window_trace) << recording.Text();
-  EXPECT_EQ(replay.pc().clock_ms, pc.clock_ms);
+  const headless::ParsedKeyScript script = headless::ParseKeyScript(recording.Text());
+  ASSERT_TRUE(script.ok()) << script.error << "\n" << recording.Text();
+  std::ostringstream replay_trace;
+  shell::RunOptions replay_options;
+  replay_options.trace = &replay_trace;
+  ClockedReplay replay(script.tokens);
+  Machine replay_pc;
+  replay_pc.directory = lesson.directory();
+  replay_pc.host = &replay;
+  shell::Player replay_player(replay_pc, replay_options);
+  const shell::RunOutcome replayed = shell::RunLesson(replay_player);
+  EXPECT_EQ(platform::ExitCode(replayed.status), platform::ExitCode(outcome.status));
+  EXPECT_EQ(replay_trace.str(), window_trace.str()) << recording.Text();
+  EXPECT_EQ(replay.pass_clocks_ms, person.pass_clocks_ms) << recording.Text();
+  EXPECT_EQ(replay_pc.clock_ms, pc.clock_ms);
 }
 
 }  // namespace
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

@@ -1,10 +1,10 @@
-#include "frontends/window/typematic.h"
+#include "frontends/realtime/typematic.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 namespace {
 
 using platform::Key;
@@ -105,4 +105,4 @@ TEST(Typematic, AnotherPressRestartsAndAReleaseStops) {
 }
 
 }  // namespace
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

@@ -1,10 +1,10 @@
-#include "frontends/window/key_feed.h"
+#include "frontends/realtime/key_feed.h"
 
 #include <algorithm>
 
 #include "platform/key_names.h"
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 
 namespace {
 constexpr int kTokensPerLine = 12;
@@ -80,4 +80,4 @@ bool KeyFeed::HandOver(platform::Machine& pc) {
   return true;
 }
 
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

@@ -1,8 +1,8 @@
-#include "frontends/window/typematic.h"
+#include "frontends/realtime/typematic.h"
 
 #include <algorithm>
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 
 void Typematic::Press(platform::Key key, uint64_t now_ms) {
   held_ = key;
@@ -44,4 +44,4 @@ std::optional<platform::Key> Typematic::HeldKey() const {
   return held_;
 }
 
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime
