@@ -38,7 +38,8 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 class HostOpenFile final : public OpenFile {
  public:
-  HostOpenFile(fs::path path, FileHandle file) : OpenFile(std::move(path)), file_(std::move(file)) {}
+  HostOpenFile(fs::path path, FileHandle file)
+      : OpenFile(std::move(path)), file_(std::move(file)) {}
 
   uint64_t SizeBytes() override {
     if (std::fseek(file_.get(), 0, SEEK_END) != 0) Fail("positioning error");

@@ -46,7 +46,8 @@ class FileSystem {
   // The whole content of the file that `path` names (after Find), or nothing when there is no
   // such file or it cannot be opened. A read that fails after the file was opened throws
   // FatalError naming the file.
-  virtual std::optional<std::vector<uint8_t>> ReadWhole(const std::filesystem::path& path) const = 0;
+  virtual std::optional<std::vector<uint8_t>> ReadWhole(
+      const std::filesystem::path& path) const = 0;
   // The file that `path` names (after Find), open for reading by position; null when there is no
   // such file or it cannot be opened.
   virtual std::unique_ptr<OpenFile> Open(const std::filesystem::path& path) const = 0;

@@ -77,7 +77,10 @@ class Graphics {
   // to the viewport when clipping is on and always to the screen.
   void Bar(int x1, int y1, int x2, int y2);
 
-  void MoveTo(int x, int y) { x_ = static_cast<int16_t>(x); y_ = static_cast<int16_t>(y); }
+  void MoveTo(int x, int y) {
+    x_ = static_cast<int16_t>(x);
+    y_ = static_cast<int16_t>(y);
+  }
   int16_t GetX() const { return x_; }
   int16_t GetY() const { return y_; }
   // One pixel (viewport coordinates) set to colour AND MaxColour(), clipped as Bar is.

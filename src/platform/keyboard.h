@@ -25,8 +25,8 @@ enum class LastKeyboardOp : uint8_t { Other, EmptyTest };
 
 struct Keyboard {
   std::array<Key, kKeyBufferKeys> keys{};
-  int head = 0;   // index of the oldest key
-  int count = 0;  // keys waiting
+  int head = 0;                         // index of the oldest key
+  int count = 0;                        // keys waiting
   std::optional<uint8_t> pending_scan;  // second byte of an extended key already half read
   LastKeyboardOp last_op = LastKeyboardOp::Other;
 };

@@ -17,8 +17,8 @@ namespace lectern::platform {
 
 // The BIOS video state that the player asks for and sets.
 struct BiosVideo {
-  uint8_t video_mode = 3;            // 7 on a monochrome adapter
-  uint16_t cursor_shape = 0x0607;    // start line in the high byte, end line in the low byte
+  uint8_t video_mode = 3;          // 7 on a monochrome adapter
+  uint16_t cursor_shape = 0x0607;  // start line in the high byte, end line in the low byte
 };
 
 struct Machine {

@@ -27,7 +27,7 @@ struct TextConsole {
   uint8_t attribute = 0x07;  // the text attribute: background << 4 | foreground, bit 7 blink
   int column = 0;            // cursor, counted from 0
   int row = 0;
-  int bells = 0;             // characters 7 written so far (the host may also beep)
+  int bells = 0;  // characters 7 written so far (the host may also beep)
 };
 
 // Columns of the console grid: 80 in text mode, (GetMaxX + 1) / 8 in graphics mode.

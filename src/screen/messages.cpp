@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "screen/window_stack.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
+#include "screen/window_stack.h"
 
 namespace lectern::screen {
 namespace {

@@ -109,8 +109,8 @@ void PopGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc) {
   Release(pc, entry.image);
 }
 
-void OpenWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1,
-                int16_t y1, int16_t x2, int16_t y2, int16_t style) {
+void OpenWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1, int16_t y1,
+                int16_t x2, int16_t y2, int16_t style) {
   if (s.GraphicsActive) {
     PushGraphWin(stacks, s, pc, ColumnX(s, x1), RowY(s, y1),
                  static_cast<int16_t>(ColumnX(s, static_cast<int16_t>(x2 + 1)) - 1),

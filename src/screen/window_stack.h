@@ -65,8 +65,8 @@ void PopGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc);
 
 // A window in text cells on the stack of the current screen kind, framed in `style` when it is
 // at least three cells each way.
-void OpenWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1,
-                int16_t y1, int16_t x2, int16_t y2, int16_t style);
+void OpenWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, int16_t x1, int16_t y1,
+                int16_t x2, int16_t y2, int16_t style);
 // Closes the most recent window of the current screen kind.
 void CloseWindow(WindowStacks& stacks, ScreenState& s, platform::Machine& pc);
 

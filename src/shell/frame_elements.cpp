@@ -110,9 +110,8 @@ void RemoveFrameWindows(Player& player) {
 void FollowExits(Player& player) {
   const int16_t ctr = store::CtrIndex(Frame(player));
   if (ctr > -1 && !player.frame_keys.global_key_taken) {
-    const std::optional<int16_t> next =
-        logic::FollowExits(player.store, player.counters, Display(player), ctr,
-                           store::XitIndex(Frame(player)));
+    const std::optional<int16_t> next = logic::FollowExits(
+        player.store, player.counters, Display(player), ctr, store::XitIndex(Frame(player)));
     if (next) player.CurrentFrame = *next;
   }
 }

@@ -1,11 +1,11 @@
 #include "shell/main_loop.h"
 
-#include "screen/window_stack.h"
 #include "platform/errors.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
 #include "screen/screen_modes.h"
 #include "screen/text_output.h"
+#include "screen/window_stack.h"
 #include "shell/frame_cycle.h"
 #include "shell/run_report.h"
 

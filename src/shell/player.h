@@ -9,11 +9,11 @@
 
 #include "logic/counters.h"
 #include "logic/exits.h"
-#include "screen/window_stack.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "screen/keyboard.h"
 #include "screen/screen_state.h"
+#include "screen/window_stack.h"
 #include "shell/settings.h"
 #include "store/frame_names.h"
 #include "store/record_store.h"

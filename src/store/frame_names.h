@@ -30,8 +30,8 @@ struct FrameNames {
   std::array<uint8_t, kMomRecordBytes> second{};
 };
 
-// Opens base + ".MOM" of `files` (found whatever its letter case) and reads the names of its first 500
-// frames, each record passing through the MOM current-record buffer, which is left holding the
+// Opens base + ".MOM" of `files` (found whatever its letter case) and reads the names of its first
+// 500 frames, each record passing through the MOM current-record buffer, which is left holding the
 // last one read. A missing or unopenable MOM file is fatal (platform::FatalError), as is a read
 // error or a file that ends inside a record.
 void LoadFrameNames(FrameNames& names, RecordStore& store, const platform::FileSystem& files,

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // From the bottom up. A layer may include its own headers and those of the layers below it.
-constexpr std::array<std::string_view, 8> kLayers = {"platform", "store",     "screen", "pictures",
-                                                     "logic",    "shell",     "frontends", "app"};
+constexpr std::array<std::string_view, 8> kLayers = {"platform", "store", "screen",    "pictures",
+                                                     "logic",    "shell", "frontends", "app"};
 constexpr std::string_view kFrontends = "frontends";
 // The front-ends themselves; any other folder under frontends/ is code they share.
 constexpr std::array<std::string_view, 4> kFrontendFolders = {"window", "headless", "terminal",
@@ -54,7 +54,8 @@ std::optional<std::string> IncludeFault(const fs::path& file, const std::string&
   const bool from_core = *from_rank <= *LayerRank("shell");
   if (angled) {
     // System and library headers: only the desktop's are kept out of the core.
-    if (from_core && included.starts_with("SDL")) return "includes the desktop library <" + included + ">";
+    if (from_core && included.starts_with("SDL"))
+      return "includes the desktop library <" + included + ">";
     return std::nullopt;
   }
   const std::vector<std::string> to = PathParts(included);
@@ -147,8 +148,8 @@ TEST(Layering, FindsEveryKindOfWrongInclude) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "// a file\n" << c.include << "\n";
     const std::vector<std::string> faults = LayeringFaults(tree.path());
-    EXPECT_EQ(!faults.empty(), c.fault) << c.file << ": " << c.include << " "
-                                        << ::testing::PrintToString(faults);
+    EXPECT_EQ(!faults.empty(), c.fault)
+        << c.file << ": " << c.include << " " << ::testing::PrintToString(faults);
     if (!faults.empty()) {
       EXPECT_TRUE(faults[0].starts_with(std::string(c.file) + ":2: ")) << faults[0];
     }

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "store/file_kinds.h"
 #include "pictures/image_library.h"
+#include "store/file_kinds.h"
 #include "store/record_writer.h"
 
 namespace lectern::testing {

@@ -14,11 +14,11 @@
 
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
-#include "screen/window_stack.h"
 #include "platform/machine.h"
 #include "platform/text_dump.h"
 #include "screen/screen_modes.h"
 #include "screen/text_output.h"
+#include "screen/window_stack.h"
 
 namespace lectern::testing {
 

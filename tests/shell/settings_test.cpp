@@ -43,7 +43,8 @@ TEST(Defaults, WithoutAFileTheBuiltInSettingsTakeOverSilently) {
   lesson.WithoutDefaults();
   lesson.Write();
   Settings settings = Scrambled();
-  EXPECT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 40), DefaultsStatus::Missing);
+  EXPECT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 40),
+            DefaultsStatus::Missing);
   ExpectBuiltInDefaults(settings, 40);
 }
 
@@ -53,7 +54,9 @@ TEST(Defaults, AFileShorterThanARecordGivesTheBuiltInSettingsAndSaysSo) {
     lesson.File("DEFAULTS", std::vector<uint8_t>(length, 0x01));
     lesson.Write();
     Settings settings = Scrambled();
-    EXPECT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 80), DefaultsStatus::Short) << length;
+    EXPECT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 80),
+              DefaultsStatus::Short)
+        << length;
     ExpectBuiltInDefaults(settings, 80);
   }
 }
@@ -65,7 +68,8 @@ TEST(Defaults, AFileLongerThanARecordIsReadFromItsFirst37Bytes) {
   lesson.File("DEFAULTS", bytes);
   lesson.Write();
   Settings settings;
-  EXPECT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 80), DefaultsStatus::Read);
+  EXPECT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 80),
+            DefaultsStatus::Read);
   EXPECT_EQ(settings.StartFrame(), 3);
   EXPECT_EQ(settings.ProgramName(), "LONGER");
 }
@@ -85,7 +89,8 @@ TEST(Defaults, EveryFieldIsReadAsWritten) {
   lesson.Write();
   std::filesystem::rename(lesson.directory() / "DEFAULTS", lesson.directory() / "defaults");
   Settings settings;
-  ASSERT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 80), DefaultsStatus::Read);
+  ASSERT_EQ(ReadDefaults(settings, platform::HostFolder(), lesson.directory(), 80),
+            DefaultsStatus::Read);
   EXPECT_EQ(settings.StartFrame(), -300);
   EXPECT_EQ(settings.StartScreenMode(), 6);
   EXPECT_EQ(settings.ProgramName(), "EIGHTCHR");

@@ -62,7 +62,8 @@ CellFont CellFontOfBdf(const BdfFont& bdf) {
     glyph.pixels.resize(static_cast<size_t>(glyph.width_px) * static_cast<size_t>(glyph.height_px));
     for (int y = 0; y < glyph.height_px; ++y) {
       for (int x = 0; x < glyph.width_px; ++x) {
-        glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) + static_cast<size_t>(x)] = source.Pixel(x, y) ? 1 : 0;
+        glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) +
+                     static_cast<size_t>(x)] = source.Pixel(x, y) ? 1 : 0;
       }
     }
     Place(font, mapped->code, std::move(glyph));
@@ -79,7 +80,8 @@ CellGlyph CellGlyphOfPsf(const PsfFont& psf, int index, char32_t unicode) {
   glyph.pixels.resize(static_cast<size_t>(glyph.width_px) * static_cast<size_t>(glyph.height_px));
   for (int y = 0; y < glyph.height_px; ++y) {
     for (int x = 0; x < glyph.width_px; ++x) {
-      glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) + static_cast<size_t>(x)] = psf.Pixel(index, x, y) ? 1 : 0;
+      glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) +
+                   static_cast<size_t>(x)] = psf.Pixel(index, x, y) ? 1 : 0;
     }
   }
   return glyph;

@@ -26,7 +26,10 @@ struct CellGlyph {
   // The Unicode character the source font gave, for messages.
   char32_t unicode = 0;
 
-  bool Pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width_px) + static_cast<size_t>(x)] != 0; }
+  bool Pixel(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width_px) +
+                  static_cast<size_t>(x)] != 0;
+  }
 };
 
 struct CellFont {

@@ -154,7 +154,8 @@ std::span<const uint8_t> PsfFont::GlyphRows(int glyph) const {
 }
 
 bool PsfFont::Pixel(int glyph, int x, int y) const {
-  const uint8_t byte = GlyphRows(glyph)[static_cast<size_t>(y) * static_cast<size_t>(row_bytes) + static_cast<size_t>(x / 8)];
+  const uint8_t byte = GlyphRows(
+      glyph)[static_cast<size_t>(y) * static_cast<size_t>(row_bytes) + static_cast<size_t>(x / 8)];
   return (byte >> (7 - x % 8)) & 1;
 }
 

@@ -2,7 +2,6 @@
 // ones first, the others in source order into the places left), resolves names, and makes the
 // files' bytes through the record writer. Nothing is written here, so a source with a mistake
 // leaves no file behind.
-#include "pictures/image_library.h"
 #include "tools/lesson_source/compiler.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "pictures/image_library.h"
 #include "platform/errors.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"

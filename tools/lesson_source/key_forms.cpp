@@ -38,8 +38,8 @@ std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use) {
   }
   const std::optional<platform::Key> key = KeyOfName(name);
   if (!key) return std::nullopt;
-  return platform::KeyBytesOf(
-      *key, use == KeyUse::ExitKey ? platform::KeyLetters::UpperCased : platform::KeyLetters::AsTyped);
+  return platform::KeyBytesOf(*key, use == KeyUse::ExitKey ? platform::KeyLetters::UpperCased
+                                                           : platform::KeyLetters::AsTyped);
 }
 
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "frontends/window/x_errors.h"
+
 namespace lectern::frontends::window {
 namespace {
 
@@ -39,6 +41,7 @@ std::unique_ptr<ScreenView> ScreenView::Open(const ViewOptions& options, std::st
     error = "DISPLAY and WAYLAND_DISPLAY are not set";
     return nullptr;
   }
+  ToleratePostsToClosedWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

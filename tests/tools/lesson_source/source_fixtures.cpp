@@ -7,8 +7,8 @@
 
 #include "pictures/image_library.h"
 #include "pictures/img_file.h"
-#include "platform/key_names.h"
 #include "platform/key_bytes.h"
+#include "platform/key_names.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompiler.h"
