@@ -37,7 +37,7 @@ struct RunOptions {
 
 struct Player {
   explicit Player(platform::Machine& machine, RunOptions run_options = {})
-      : pc(machine), options(std::move(run_options)) {}
+      : pc(machine), options(run_options) {}
 
   platform::Machine& pc;
   RunOptions options;
