@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screen/fonts.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "screen/window_stack.h"
@@ -21,9 +22,13 @@ void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
   do {
     WriteAt(s, pc, col, row, text);
     WaitOrKey(pc, kBlinkSteps);
-    // Own-font text is blanked by its pixel width (TextWidth) once the font table exists; the
-    // adapter form blanks whole cells.
-    ClearCells(s, pc, col, row, static_cast<int16_t>(text.size()));
+    // Own-font text is blanked by its pixel width, the adapter form by whole cells.
+    if (OwnFontActive(s)) {
+      ClearPixels(pc, ColumnX(s, col), RowY(s, row), TextWidth(s, text),
+                  static_cast<int16_t>(s.LineHeight));
+    } else {
+      ClearCells(s, pc, col, row, static_cast<int16_t>(text.size()));
+    }
     WaitOrKey(pc, kBlinkSteps);
   } while (!KeyWaiting(pc));
 }
@@ -47,9 +52,11 @@ void ShowMessage(const Display& display, std::string_view text) {
   } else if (static_cast<int>(line.size()) <= columns - 4) {
     line = ' ' + line + ' ';
   }
-  // With an own font the width comes from the text's pixel width (TextWidth) once the font table
-  // exists; in the adapter font each character is one cell.
-  const auto width = static_cast<int16_t>(line.size() + 2);
+  // In the adapter font each character is one cell; an own font's text spans as many cells as its
+  // pixel width holds whole spaces, and the box gets a cell more on each side. (A selected own
+  // font always has a space of some width.)
+  const auto width = static_cast<int16_t>(
+      OwnFontActive(s) ? TextWidth(s, line) / CharWidth(s, ' ') + 4 : line.size() + 2);
   OpenWindow(display.stacks, s, pc, 1, 1, width, 3, 1);
   BlinkText(s, pc, 2, 2, line);
   CloseWindow(display.stacks, s, pc);

@@ -2,7 +2,10 @@
 // KeyState (screen/keyboard.h), the open windows in WindowStacks (screen/window_stack.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "store/font_record.h"
 
 namespace lectern::platform {
 struct Machine;
@@ -25,10 +28,14 @@ struct ScreenState {
   bool OpaqueText = false;
   uint8_t FixedGlyphWidth = 0;
   bool FontsPresent = false;
+  // The FONTS record of CurrentFont while it is an own font, copied from the font table by
+  // SelectFont: every text operation measures and draws with it, so the selection carries its
+  // glyphs instead of every text operation taking the table as well.
+  std::array<uint8_t, store::kFontRecordBytes> CurrentFontRecord{};
 };
 
-// Own fonts are drawn only in graphics mode with a font slot selected. No font slot can be
-// selected until font loading exists, so text always takes the adapter form for now.
+// Own fonts are drawn only in graphics mode with a font slot selected; everything else is the
+// adapter's character set through the console.
 inline bool OwnFontActive(const ScreenState& s) {
   return s.GraphicsActive && s.CurrentFont >= 1 && s.CurrentFont <= 4;
 }

@@ -50,10 +50,12 @@ int16_t RowY(const ScreenState& s, int16_t row) {
 void WriteAt(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
              std::string_view text) {
   text = Cut(text);
-  // Own-font drawing arrives with the font table; until then no own font can be active.
+  if (OwnFontActive(s)) {
+    DrawText(s, pc, ColumnX(s, col), RowY(s, row), text);
+    return;
+  }
   platform::ConsoleGotoXY(pc, col, row);
   platform::ConsoleWrite(pc, Bytes(text));
-  (void)s;
 }
 
 void WriteOpaque(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,

@@ -7,9 +7,9 @@
 namespace lectern::shell {
 namespace {
 
-// The order of a frame's elements on the screen. Text windows, the picture window, counter
-// displays and input fields take their places between the screen's preparation and the name.
-constexpr std::array<FrameStep, 2> kFrameElements = {PrepareScreen, ShowFrameName};
+// The order of a frame's elements on the screen. The picture window, counter displays and input
+// fields take their places after the text windows, before the name.
+constexpr std::array<FrameStep, 3> kFrameElements = {PrepareScreen, ShowTextWindows, ShowFrameName};
 
 // What a pass does after the elements. Counter operations take their place before the exits.
 constexpr std::array<FrameStep, 3> kAfterElements = {RunKeyLoop, RemoveFrameWindows, FollowExits};

@@ -8,6 +8,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen_modes.h"
 #include "screen/text_output.h"
+#include "screen/text_windows.h"
 #include "screen/window_stack.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
@@ -54,6 +55,13 @@ void PrepareScreen(Player& player) {
           static_cast<uint8_t>((pc.console.attribute & 0x8F) | ((colour & 7) << 4));
     }
   }
+}
+
+void ShowTextWindows(Player& player) {
+  const int16_t first = store::TxwIndex(Frame(player));
+  if (first < 0) return;
+  player.TextWindowTemporary =
+      screen::ShowTextWindows(player.store, player.fonts, Display(player), first);
 }
 
 void ShowFrameName(Player& player) {

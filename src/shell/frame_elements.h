@@ -17,6 +17,8 @@ screen::Display Display(Player& player);
 
 // Clears the screen, sets the screen mode and the background colour, as the MOM record asks.
 void PrepareScreen(Player& player);
+// The text windows of the frame, when it has any.
+void ShowTextWindows(Player& player);
 // The frame's name at the place the settings give, when they ask for it.
 void ShowFrameName(Player& player);
 

@@ -25,6 +25,7 @@ void StartUp(Player& player) {
   if (player.settings.StartScreenMode() < 6) {
     screen::SetGraphicsMode(s, pc, screen::ModeChange::StartUp, player.settings.StartScreenMode());
   }
+  screen::LoadFonts(player.fonts, {player.window_stacks, s, pc}, *pc.files, pc.directory / "FONTS");
   screen::ResetTextArea(s, pc);
 
   player.random.seed = player.options.seed  ? *player.options.seed

@@ -11,6 +11,7 @@
 #include "logic/exits.h"
 #include "platform/machine.h"
 #include "platform/random.h"
+#include "screen/fonts.h"
 #include "screen/keyboard.h"
 #include "screen/screen_state.h"
 #include "screen/window_stack.h"
@@ -49,6 +50,7 @@ struct Player {
   screen::ScreenState screen;
   screen::KeyState keys;
   screen::WindowStacks window_stacks;
+  screen::FontTable fonts;
   platform::Random random;
 
   int16_t CurrentFrame = 0;

@@ -37,6 +37,48 @@ int16_t TargetFrame(std::span<const uint8_t> b) {
 }
 }  // namespace xit
 
+namespace txw {
+int16_t Left(std::span<const uint8_t> b) {
+  return ReadInt16(b, txw_offset::kLeft);
+}
+int16_t Top(std::span<const uint8_t> b) {
+  return ReadInt16(b, txw_offset::kTop);
+}
+int16_t Right(std::span<const uint8_t> b) {
+  return ReadInt16(b, txw_offset::kRight);
+}
+int16_t Bottom(std::span<const uint8_t> b) {
+  return ReadInt16(b, txw_offset::kBottom);
+}
+uint8_t WindowKind(std::span<const uint8_t> b) {
+  return b[txw_offset::kWindowKind];
+}
+uint8_t Ink(std::span<const uint8_t> b) {
+  return b[txw_offset::kInk];
+}
+uint8_t Paper(std::span<const uint8_t> b) {
+  return b[txw_offset::kPaper];
+}
+uint8_t FontByte(std::span<const uint8_t> b) {
+  return b[txw_offset::kFontByte];
+}
+int16_t FirstText(std::span<const uint8_t> b) {
+  return ReadInt16(b, txw_offset::kFirstText);
+}
+int16_t NextWindow(std::span<const uint8_t> b) {
+  return ReadInt16(b, txw_offset::kNextWindow);
+}
+}  // namespace txw
+
+namespace txt {
+std::span<const uint8_t> Text(std::span<const uint8_t> b) {
+  return b.subspan(txt_offset::kText + 1, b[txt_offset::kText]);
+}
+int16_t NextText(std::span<const uint8_t> b) {
+  return ReadInt16(b, txt_offset::kNextText);
+}
+}  // namespace txt
+
 namespace xky {
 uint8_t Code(std::span<const uint8_t> b) {
   return b[xky_offset::kCode];

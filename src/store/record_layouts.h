@@ -143,6 +143,25 @@ int16_t NextKey(std::span<const uint8_t> xky);
 int16_t TargetFrame(std::span<const uint8_t> xky);
 }  // namespace xky
 
+namespace txw {
+int16_t Left(std::span<const uint8_t> txw);
+int16_t Top(std::span<const uint8_t> txw);
+int16_t Right(std::span<const uint8_t> txw);
+int16_t Bottom(std::span<const uint8_t> txw);
+uint8_t WindowKind(std::span<const uint8_t> txw);
+uint8_t Ink(std::span<const uint8_t> txw);
+uint8_t Paper(std::span<const uint8_t> txw);
+uint8_t FontByte(std::span<const uint8_t> txw);
+int16_t FirstText(std::span<const uint8_t> txw);
+int16_t NextWindow(std::span<const uint8_t> txw);
+}  // namespace txw
+
+namespace txt {
+// The characters the length byte counts, in place (a length above 255 cannot be written).
+std::span<const uint8_t> Text(std::span<const uint8_t> txt);
+int16_t NextText(std::span<const uint8_t> txt);
+}  // namespace txt
+
 // Links between records. A link is a 16-bit record number at an offset, naming a record of a
 // kind; kind None stands for a field the record does not have.
 struct RecordLink {
