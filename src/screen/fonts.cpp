@@ -85,13 +85,16 @@ void LoadFonts(FontTable& table, const Display& display, const platform::FileSys
     // The file is read record by record until its end, and the end is tested only after a read:
     // an empty file fails its first read, as does a last record cut short.
     if (content->empty()) throw platform::FatalError(name, "read error: no font record");
-    const size_t records = content->size() / store::kFontRecordBytes;
-    if (content->size() % store::kFontRecordBytes != 0) {
+    // There are four slots; fonts past the fourth have nowhere to go and are not read at all,
+    // so that only a fault in what is read stops the lesson.
+    const size_t read_bytes =
+        std::min(content->size(), size_t{kFontSlots} * store::kFontRecordBytes);
+    const size_t records = read_bytes / store::kFontRecordBytes;
+    if (read_bytes % store::kFontRecordBytes != 0) {
       throw platform::FatalError(name,
                                  "file ends inside font record " + std::to_string(records + 1));
     }
-    // There are four slots; fonts past the fourth have nowhere to go and are not read.
-    for (size_t n = 0; n < std::min<size_t>(records, kFontSlots); ++n) {
+    for (size_t n = 0; n < records; ++n) {
       std::copy_n(content->begin() + static_cast<std::ptrdiff_t>(n * store::kFontRecordBytes),
                   store::kFontRecordBytes, table.slots[n].begin());
     }

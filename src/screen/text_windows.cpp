@@ -104,8 +104,7 @@ bool ShowTextWindows(store::RecordStore& store, const FontTable& fonts, const Di
     if (kind == WindowKind::CloseLast) CloseWindow(display.stacks, display.s, display.pc);
     if (kind == WindowKind::Open || kind == WindowKind::OpenForFrame) {
       OpenWindow(display.stacks, display.s, display.pc, store::txw::Left(window),
-                 store::txw::Top(window), store::txw::Right(window), store::txw::Bottom(window),
-                 0);
+                 store::txw::Top(window), store::txw::Right(window), store::txw::Bottom(window), 0);
     }
     // In graphics mode the window was made the viewport; its text is placed on the whole screen.
     ResetTextArea(display.s, display.pc);
