@@ -1,5 +1,5 @@
 // Text placed by cell: column and row counted from 1. Adapter-font text goes through the
-// console; own-font text (once fonts exist) is drawn by pixel at the cell's position.
+// console; own-font text is drawn by pixel at the cell's position.
 #pragma once
 
 #include <cstdint>
