@@ -10,9 +10,9 @@
 namespace lectern::bench {
 namespace {
 
-// The one piece of state the replacement needs; operator new can reach nothing else. Relaxed
-// atomic, because Google Benchmark may start threads of its own and a lost count would be a
-// wrong figure, while ordering against other memory does not matter for a tally.
+// The one piece of state the replacement needs; operator new can reach nothing else. Atomic,
+// because a benchmark may run on several threads and a lost count would be a wrong figure;
+// relaxed, because a tally needs no ordering against other memory.
 std::atomic<size_t> allocations{0};
 
 // What operator new does on failure: ask the new-handler to free memory and try again, or throw
