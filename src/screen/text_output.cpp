@@ -14,6 +14,11 @@ std::string_view Cut(std::string_view text) {
   return text.substr(0, kMaxTextBytes);
 }
 
+// A text row of blanks, for blanking cells without building a string each time.
+constexpr std::string_view kBlanks =
+    "                                                                                ";
+static_assert(kBlanks.size() == 80);
+
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -98,8 +103,7 @@ void ClearCells(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
                 ColumnX(s, static_cast<int16_t>(n + 1)), static_cast<int16_t>(s.LineHeight));
     return;
   }
-  const std::string blanks(static_cast<size_t>(std::clamp<int>(n, 0, 80)), ' ');
-  WriteAt(s, pc, col, row, blanks);
+  WriteAt(s, pc, col, row, kBlanks.substr(0, static_cast<size_t>(std::clamp<int>(n, 0, 80))));
   platform::ConsoleGotoXY(pc, col, row);
 }
 

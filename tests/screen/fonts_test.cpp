@@ -31,10 +31,10 @@ std::vector<uint8_t> FontsFile(const std::vector<FontFields>& fonts) {
 // A small font: a space of 3 columns, 'A' of two columns (rows 0 and 0 to 1), the line
 // characters ─ ┌ ┐ of three columns with a line in row 3, and character 255 of two columns.
 FontFields SmallFont(uint8_t height = 10) {
-  return FontWithGlyphs("SMALL", height,
-                        {Glyph{' ', {0, 0, 0}}, Glyph{'A', {0x01, 0x03}},
-                         Glyph{0xC4, {0x08, 0x08, 0x08}}, Glyph{0xDA, {0xF0, 0x08, 0x08}},
-                         Glyph{0xBF, {0x08, 0x08, 0xF0}}, Glyph{255, {0xFF, 0xFF}}});
+  return FontWithGlyphs(
+      "SMALL", height,
+      {Glyph{' ', {0, 0, 0}}, Glyph{'A', {0x01, 0x03}}, Glyph{0xC4, {0x08, 0x08, 0x08}},
+       Glyph{0xDA, {0xF0, 0x08, 0x08}}, Glyph{0xBF, {0x08, 0x08, 0xF0}}, Glyph{255, {0xFF, 0xFF}}});
 }
 
 // The graphics screen in mode 4 with fonts loaded from memory and font 1 selected with the given
@@ -126,9 +126,8 @@ TEST_F(OwnFont, LineCharactersJoinAcrossTheirSpacingAndRightArmsStopOneShort) {
   // ┌ drawn one column short (its spacing column repeats its last column), then ─ with both
   // spacing columns repeating its line, then ┐, which is no line character: blank spacing.
   WriteAt(bench.s, bench.pc, 1, 1, "\xDA\xC4\xBF");
-  EXPECT_EQ(Columns(0, 0, 13),
-            (std::vector<int>{0xF0, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
-                              0xF0, 0}));
+  EXPECT_EQ(Columns(0, 0, 13), (std::vector<int>{0xF0, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+                                                 0x08, 0x08, 0x08, 0xF0, 0}));
   EXPECT_EQ(bench.pc.graphics.GetX(), 4 + 5 + 5);
 }
 

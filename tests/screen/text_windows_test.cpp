@@ -76,8 +76,8 @@ TEST(TextWindows, AWindowsTextRunsOnAcrossItsRecordsAndBreaksOnlyAtLineFeeds) {
                     {"AB\nC", "D", "\r\nCR\rLF\r\n", std::string(200, 'x') + "\nlast"})});
   const std::vector<std::string> screen = t.Play();
   EXPECT_EQ(screen[2], "    AB");
-  EXPECT_EQ(screen[3], "    CD");     // a record boundary is no line break
-  EXPECT_EQ(screen[4], "    CRLF");   // CR LF is one break, a lone CR is dropped
+  EXPECT_EQ(screen[3], "    CD");    // a record boundary is no line break
+  EXPECT_EQ(screen[4], "    CRLF");  // CR LF is one break, a lone CR is dropped
   // 127 characters of the long line: the console wraps them at the screen's edge.
   EXPECT_EQ(screen[5], "    " + std::string(76, 'x'));
   // The next line starts at the window's left on the next row, over what the wrap put there.
@@ -101,9 +101,10 @@ TEST(TextWindows, AChainThatLoopsOrLinksPastItsFileEnds) {
   const int16_t first_window = t.lesson.NextNumber(store::FileKind::TXW);
   t.lesson.Add(TxwFields{.Left = 1, .Top = 1, .FirstText = first_text, .NextWindow = 1});
   t.lesson.Add(TxwFields{.Left = 1, .Top = 5, .FirstText = 40, .NextWindow = first_window});
-  t.lesson.AddFrame({.Name = "LOOPS",
-                     .TxwIndex = first_window,
-                     .XkyIndex = t.lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})});
+  t.lesson.AddFrame(
+      {.Name = "LOOPS",
+       .TxwIndex = first_window,
+       .XkyIndex = t.lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})});
   const std::vector<std::string> screen = t.Play();
   EXPECT_EQ(screen[0], "one");
   EXPECT_EQ(screen[1], "two");  // and no more: its link leads back to "one"
@@ -174,15 +175,14 @@ TEST(TextWindows, InGraphicsAWindowFillsItsCellsWithItsPaperEvenWithoutText) {
   };
   for (const Case c : {Case{4, 1, 1}, Case{1, 2, 2}, Case{1, 7, 3}}) {
     TextLesson t(c.mode);
-    t.Frame({t.Window({.Left = 3, .Top = 2, .Right = 5, .Bottom = 4, .WindowKind = 1,
-                       .Paper = c.paper},
-                      {})});
+    t.Frame({t.Window(
+        {.Left = 3, .Top = 2, .Right = 5, .Bottom = 4, .WindowKind = 1, .Paper = c.paper}, {})});
     t.Play();
     const platform::Graphics& g = t.run->pc().graphics;
     // Cells 3 to 5 of rows 2 to 4: pixels 16 to 39 across, 8 to 31 down.
-    for (const auto& [x, y, inside] : {std::tuple{16, 8, true}, std::tuple{39, 31, true},
-                                      std::tuple{15, 8, false}, std::tuple{40, 31, false},
-                                      std::tuple{16, 32, false}}) {
+    for (const auto& [x, y, inside] :
+         {std::tuple{16, 8, true}, std::tuple{39, 31, true}, std::tuple{15, 8, false},
+          std::tuple{40, 31, false}, std::tuple{16, 32, false}}) {
       EXPECT_EQ(g.GetPixel(x, y), inside ? c.pixel : 0) << int{c.mode} << " " << x << "," << y;
     }
   }
@@ -223,8 +223,14 @@ TEST(TextWindows, OwnFontsDrawTextAndLineCharactersAsReviewed) {
     t.lesson.Font(AdapterBasedFont("BOLD", 10, true));
     const uint8_t ink = mode == 4 ? 0 : 3;
     const uint8_t second_ink = mode == 4 ? 1 : 2;
-    t.Frame({t.Window({.Left = 2, .Top = 2, .Right = 75, .Bottom = 7, .WindowKind = 1, .Ink = ink,
-                       .Paper = 1, .FontByte = 0x09},
+    t.Frame({t.Window({.Left = 2,
+                       .Top = 2,
+                       .Right = 75,
+                       .Bottom = 7,
+                       .WindowKind = 1,
+                       .Ink = ink,
+                       .Paper = 1,
+                       .FontByte = 0x09},
                       {"Own fonts: plain, spacing 1\n"
                        "\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF\n"
                        "\xB3 A \xB3 B \xB3\n"
