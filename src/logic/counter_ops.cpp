@@ -93,11 +93,9 @@ std::optional<double> Apply(Operation op, double c, std::optional<double> operan
       return platform::Real48ToDouble(RoundDecimals(v, 0));
     case Operation::Random:
       return 1.0 + platform::RandomBelow(random, RandomRange(v));
-    case Operation::TypedNumber:
-      // Needs the input fields' stored answers, which the player does not keep yet; until then
-      // the counter is left as it is.
-      return std::nullopt;
     default:
+      // I among them: the typed number needs the input fields' stored answers, which the player
+      // does not keep yet; until then the counter is left as it is.
       return std::nullopt;
   }
 }

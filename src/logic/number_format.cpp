@@ -25,8 +25,9 @@ struct ExactDigits {
 
   explicit ExactDigits(double magnitude) {
     char* const begin = text.data();
-    const std::to_chars_result written = std::to_chars(
-        begin, begin + text.size(), magnitude, std::chars_format::scientific, kExactDigitsAfterFirst);
+    const std::to_chars_result written =
+        std::to_chars(begin, begin + text.size(), magnitude, std::chars_format::scientific,
+                      kExactDigitsAfterFirst);
     // "d.ddd...e+XX": drop the point so that digit i is text[i].
     char* const e = std::find(begin, written.ptr, 'e');
     std::copy(begin + 2, e, begin + 1);

@@ -43,10 +43,11 @@ class CounterLesson {
     lesson.AddFrame({.Name = "SETUP",
                      .CtrIndex = lesson.CounterOps(std::move(setup)),
                      .XkyIndex = lesson.ExitKeys({{.Code = 0, .Char = 128, .TargetFrame = 1}})});
-    lesson.AddFrame({.Name = "SHOW",
-                     .CtrIndex = lesson.CounterOps(std::move(shown)),
-                     .XkyIndex = lesson.ExitKeys({{.Code = 0, .Char = 13, .TargetFrame = 1},
-                                                  {.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})});
+    lesson.AddFrame(
+        {.Name = "SHOW",
+         .CtrIndex = lesson.CounterOps(std::move(shown)),
+         .XkyIndex = lesson.ExitKeys({{.Code = 0, .Char = 13, .TargetFrame = 1},
+                                      {.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})});
     lesson.Write();
   }
 
@@ -62,12 +63,12 @@ class CounterLesson {
 };
 
 TEST(CounterDisplay, ShowsEachCounterRightAlignedWithItsDecimals) {
-  CounterLesson t({Set(1, 3.14159), Set(2, 1.0 / 3), Set(3, 2.45), Set(4, 2.35), Set(5, -0.001),
-                   Set(6, 12345.6789012345), Set(7, 2.5), Set(8, 7), Set(9, 0.1), Set(10, 1e25)},
-                  {Show(1, '2', 40, 5), Show(2, 'D', 40, 6), Show(3, '0', 40, 7),
-                   Show(4, '0', 40, 8), Show(5, '2', 40, 9), Show(6, 'D', 40, 10),
-                   Show(7, 'D', 40, 11), Show(8, 'D', 40, 12), Show(9, 'D', 40, 13),
-                   Show(10, '0', 40, 14), Show(11, '3', 40, 15)});
+  CounterLesson t(
+      {Set(1, 3.14159), Set(2, 1.0 / 3), Set(3, 2.45), Set(4, 2.35), Set(5, -0.001),
+       Set(6, 12345.6789012345), Set(7, 2.5), Set(8, 7), Set(9, 0.1), Set(10, 1e25)},
+      {Show(1, '2', 40, 5), Show(2, 'D', 40, 6), Show(3, '0', 40, 7), Show(4, '0', 40, 8),
+       Show(5, '2', 40, 9), Show(6, 'D', 40, 10), Show(7, 'D', 40, 11), Show(8, 'D', 40, 12),
+       Show(9, 'D', 40, 13), Show(10, '0', 40, 14), Show(11, '3', 40, 15)});
   const std::vector<std::string> screen = t.Play();
   const auto ends_at_40 = [&](int row) { return screen[static_cast<size_t>(row - 1)]; };
   EXPECT_EQ(ends_at_40(5), std::string(36, ' ') + "3.14");
@@ -87,8 +88,8 @@ TEST(CounterDisplay, ShowsEachCounterRightAlignedWithItsDecimals) {
 TEST(CounterDisplay, ShowsTheValueAsTheFrameBeganOverWhatStoodThere) {
   // Frame 1 shows counter 1 and then subtracts 95 from it: 100 first, then 5 over the 100's
   // last digit, leaving the 1 and 0 before it.
-  CounterLesson t({Set(1, 100)}, {Show(1, '0', 50, 12), {.Operand = 95, .CounterIndex = 1,
-                                                         .Operator = '-'}});
+  CounterLesson t({Set(1, 100)},
+                  {Show(1, '0', 50, 12), {.Operand = 95, .CounterIndex = 1, .Operator = '-'}});
   const auto first = t.lesson.directory() / "first.txt";
   const std::vector<std::string> screen = t.Play("dump:" + first.string() + " Enter");
   EXPECT_EQ(Lines(FileText(first))[11], std::string(47, ' ') + "100");
@@ -107,7 +108,7 @@ TEST(CounterDisplay, PlacesOffTheScreenAndBit7FormsShowNothing) {
                   {Show(1, '0', 0, 5), Show(1, '0', 10, 0), Show(1, '0', 10, 26),
                    Show(1, '0', 81, 5), Show(1, '0', 4, 5),  // would start in column 0
                    Show(1, 'D' | 0x80, 40, 6), Show(1, '2' | 0x80, 40, 7),
-                   Show(1, '0', 5, 8)});                   // the one that fits, just
+                   Show(1, '0', 5, 8)});  // the one that fits, just
   const std::vector<std::string> screen = t.Play();
   for (size_t row = 0; row < screen.size(); ++row) {
     EXPECT_EQ(screen[row], row == 7 ? "12345" : "") << row + 1;
@@ -121,8 +122,8 @@ TEST(CounterDisplay, APlaceIsTheOperandsLowWordRounded) {
     int16_t end_column;
   };
   const Case cases[] = {
-      {10245, 5, 40},         {10244.5, 5, 40},  {10245.4, 5, 40},
-      {65536 + 10245, 5, 40}, {-1, 255, 255},    {1e30, 0, 0},
+      {10245, 5, 40},         {10244.5, 5, 40}, {10245.4, 5, 40},
+      {65536 + 10245, 5, 40}, {-1, 255, 255},   {1e30, 0, 0},
   };
   for (const Case& c : cases) {
     const logic::DisplayPlace place = logic::DisplayPlaceOf(c.operand);

@@ -20,7 +20,9 @@ namespace {
 constexpr uint8_t kReference = 0x80;
 const double kLargest = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
 
-double Stored(double x) { return platform::Real48ToDouble(platform::DoubleToReal48(x)); }
+double Stored(double x) {
+  return platform::Real48ToDouble(platform::DoubleToReal48(x));
+}
 
 class CounterOps : public ::testing::Test {
  protected:
@@ -146,8 +148,8 @@ TEST_F(CounterOps, ACounterReferenceRoundsHalfAwayFromZeroOrNamesNoCounter) {
   };
   // Counter 0 holds 100, counter 255 holds 255, counter 3 holds 3, counter 2 holds 2.
   const Case cases[] = {
-      {2.5, 3},      {2.49, 2},   {-0.4, 100}, {254.5, 255}, {255.4, 255},
-      {255.5, 9},    {-0.5, 9},   {-1, 9},     {1e30, 9},    {4294967298.0, 9},
+      {2.5, 3},   {2.49, 2}, {-0.4, 100}, {254.5, 255}, {255.4, 255},
+      {255.5, 9}, {-0.5, 9}, {-1, 9},     {1e30, 9},    {4294967298.0, 9},
   };
   for (const Case& c : cases) {
     Chain({Op(1, '=' | kReference, c.operand)});

@@ -15,9 +15,13 @@ namespace lectern::logic {
 namespace {
 
 // The six-byte real nearest x, as a counter would hold it.
-double Stored(double x) { return platform::Real48ToDouble(platform::DoubleToReal48(x)); }
+double Stored(double x) {
+  return platform::Real48ToDouble(platform::DoubleToReal48(x));
+}
 
-std::string Text(double x, uint8_t decimals) { return std::string(NumToStr(x, decimals).view()); }
+std::string Text(double x, uint8_t decimals) {
+  return std::string(NumToStr(x, decimals).view());
+}
 
 const double kLargest = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
 const double kSmallest = std::ldexp(1.0, -128);
@@ -39,7 +43,7 @@ TEST(NumToStr, WritesTheValueRoundedAtItsDecimalsOrItsEleventhDigit) {
       {Stored(2.0 / 3), 10, "0.6666666667"},
       {Stored(12345.6789012345), 10, "12345.6789010000"},
       {Stored(0.001), 2, "0.00"},
-      {Stored(0.005), 2, "0.01"},    // the stored 0.005 lies just above it
+      {Stored(0.005), 2, "0.01"},  // the stored 0.005 lies just above it
       {Stored(0.07), 0, "0"},
       {7, 3, "7.000"},
       {Stored(1.5), 15, "1.50000000000"},  // more than 11 decimals count as 11
@@ -60,8 +64,8 @@ TEST(NumToStr, HalvesGoUpInMagnitudeAndJustBelowThemDown) {
     const char* text;
   };
   const Case cases[] = {
-      {0.125, 2, "0.13"},  {-0.125, 2, "-0.13"}, {below_eighth, 2, "0.12"}, {2.5, 0, "3"},
-      {-2.5, 0, "-3"},     {0.5, 0, "1"},        {0.375, 2, "0.38"},        {1.25, 1, "1.3"},
+      {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"}, {below_eighth, 2, "0.12"}, {2.5, 0, "3"},
+      {-2.5, 0, "-3"},    {0.5, 0, "1"},        {0.375, 2, "0.38"},        {1.25, 1, "1.3"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.x, c.decimals), c.text) << c.x;
 }
@@ -185,11 +189,13 @@ std::optional<std::string> ExpectedText(const platform::Real48& bytes, uint8_t d
   };
   // Within a hair: the eight digits after the last kept read 49999999 or 50000000.
   std::string after;
-  for (int place = last - 1; place >= last - 8; --place) after += static_cast<char>('0' + digit_at(place));
+  for (int place = last - 1; place >= last - 8; --place)
+    after += static_cast<char>('0' + digit_at(place));
   if (after == "49999999" || after == "50000000") return std::nullopt;
   // The kept places as a digit string, rounded up when the next digit is 5 or more.
   std::string kept;
-  for (int place = std::max(top, 0); place >= last; --place) kept += static_cast<char>('0' + digit_at(place));
+  for (int place = std::max(top, 0); place >= last; --place)
+    kept += static_cast<char>('0' + digit_at(place));
   if (digit_at(last - 1) >= 5) {
     int i = static_cast<int>(kept.size()) - 1;
     for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i) kept[static_cast<size_t>(i)] = '0';
@@ -201,8 +207,8 @@ std::optional<std::string> ExpectedText(const platform::Real48& bytes, uint8_t d
   }
   // kept holds places max(top, 0) .. last; add the zero places down to 10^-n.
   std::string whole, fraction;
-  const int places_above_point = std::max(top, 0) + 1 + (static_cast<int>(kept.size()) -
-                                                         (std::max(top, 0) - last + 1));
+  const int places_above_point =
+      std::max(top, 0) + 1 + (static_cast<int>(kept.size()) - (std::max(top, 0) - last + 1));
   if (last >= 0) {
     whole = kept + std::string(static_cast<size_t>(last), '0');
     fraction = std::string(static_cast<size_t>(n), '0');
