@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "logic/counter_records.h"
 #include "platform/key_bytes.h"
 #include "store/chain_walk.h"
 #include "store/record_layouts.h"
@@ -9,25 +10,15 @@
 namespace lectern::logic {
 namespace {
 
-constexpr uint8_t kExitTest = 'E';
-// The counter operations of one frame run along at most this many records; the exit tests share
-// the chain and the bound.
-constexpr int kMaxCtrRecords = 256;
 constexpr double kCounterReferenceBase = 10000000.0;
-constexpr std::string_view kCtrBeyondEnd = "CTR record beyond end of file";
-
-double CounterValue(const Counters& counters, int index) {
-  return platform::Real48ToDouble(counters.values[static_cast<size_t>(index)]);
-}
 
 // A bound above 9999999 names a counter: bound - 10000000, rounded half away from zero. A
 // reference to no counter (below 0 or above 255) is taken as the plain number, so such an exit
 // still compares against something definite rather than against memory past the counters.
 double ResolveBound(const Counters& counters, double bound) {
   if (bound <= 9999999.0) return bound;
-  const double index = std::round(bound - kCounterReferenceBase);
-  if (index < 0 || index >= kCounterCount) return bound;
-  return CounterValue(counters, static_cast<int>(index));
+  const std::optional<int> number = CounterNumber(bound - kCounterReferenceBase);
+  return number ? CounterValue(counters, *number) : bound;
 }
 
 }  // namespace
@@ -95,50 +86,48 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
 std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
                                    int16_t first_xit) {
-  // The place in the exit chain carries over from one exit test to the next.
+  // The place in the exit chain carries over from one exit test to the next. A frame without an
+  // exit chain has no exits to take: its tests find nothing, whatever the XIT buffer still holds
+  // from an earlier frame.
   store::ChainWalk exit_walk(store.Count(store::FileKind::XIT));
   bool exit_chain_started = false;
-  bool exit_chain_ended = false;
+  bool exit_chain_ended = first_xit < 0;
+  std::optional<int16_t> target;
 
-  store::ChainWalk ctr_walk(store.Count(store::FileKind::CTR));
-  int16_t ctr = first_ctr;
-  ctr_walk.Enter(ctr);
-  for (int passed = 0; passed < kMaxCtrRecords; ++passed) {
-    if (!store::FetchRecord(store, ctr, "CTR")) screen::ShowMessage(display, kCtrBeyondEnd);
-    const std::span<const uint8_t> op = store.Current(store::FileKind::CTR);
-    const int16_t next_op = store::ctr::NextOp(op);
-    if (store::ctr::Operator(op) == kExitTest && !exit_chain_ended) {
-      const double counter = CounterValue(counters, store::ctr::CounterIndex(op));
-      // The count is tested after each exit record is taken, so every test takes at least one,
-      // and a count that is not a whole number is rounded up by the comparison.
-      const double count = store::ctr::Operand(op);
-      for (int taken = 0; taken < count || taken == 0; ++taken) {
-        int16_t xit = first_xit;
-        if (exit_chain_started) {
-          xit = store::xit::NextExit(store.Current(store::FileKind::XIT));
-          if (xit < 0 || !exit_walk.Enter(xit)) {
-            exit_chain_ended = true;
-            break;
-          }
-        } else {
-          exit_walk.Enter(xit);
-          exit_chain_started = true;
-        }
-        store::FetchRecord(store, xit, "XIT");
-        const std::span<const uint8_t> exit = store.Current(store::FileKind::XIT);
-        const double low = ResolveBound(counters, store::xit::Low(exit));
-        const double high = ResolveBound(counters, store::xit::High(exit));
-        if (low <= counter && counter <= high) return store::xit::TargetFrame(exit);
-        if (store::xit::NextExit(exit) < 0) {
+  WalkCtrChain(store, display, first_ctr, [&](std::span<const uint8_t> op) {
+    if (store::ctr::Operator(op) != kExitTest || exit_chain_ended) return true;
+    const double counter = CounterValue(counters, store::ctr::CounterIndex(op));
+    // The count is tested after each exit record is taken, so every test takes at least one,
+    // and a count that is not a whole number is rounded up by the comparison.
+    const double count = store::ctr::Operand(op);
+    for (int taken = 0; taken < count || taken == 0; ++taken) {
+      int16_t xit = first_xit;
+      if (exit_chain_started) {
+        xit = store::xit::NextExit(store.Current(store::FileKind::XIT));
+        if (xit < 0 || !exit_walk.Enter(xit)) {
           exit_chain_ended = true;
           break;
         }
+      } else {
+        exit_walk.Enter(xit);
+        exit_chain_started = true;
+      }
+      store::FetchRecord(store, xit, "XIT");
+      const std::span<const uint8_t> exit = store.Current(store::FileKind::XIT);
+      const double low = ResolveBound(counters, store::xit::Low(exit));
+      const double high = ResolveBound(counters, store::xit::High(exit));
+      if (low <= counter && counter <= high) {
+        target = store::xit::TargetFrame(exit);
+        return false;
+      }
+      if (store::xit::NextExit(exit) < 0) {
+        exit_chain_ended = true;
+        break;
       }
     }
-    if (next_op < 0 || !ctr_walk.Enter(next_op)) return std::nullopt;
-    ctr = next_op;
-  }
-  return std::nullopt;
+    return true;
+  });
+  return target;
 }
 
 }  // namespace lectern::logic

@@ -43,7 +43,8 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
 // The exit tests (CTR records with operator E) of the chain from first_ctr against the exit
 // chain from first_xit: the target of the first exit whose bounds hold the tested counter, if
 // any. A CTR record that does not exist is reported on `display` and the walk goes on with the
-// record the buffer still holds.
+// record the buffer still holds. With a negative first_xit the frame has no exits: nothing is
+// taken.
 std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
                                    int16_t first_xit);

@@ -7,12 +7,15 @@
 namespace lectern::shell {
 namespace {
 
-// The order of a frame's elements on the screen. The picture window, counter displays and input
-// fields take their places after the text windows, before the name.
-constexpr std::array<FrameStep, 3> kFrameElements = {PrepareScreen, ShowTextWindows, ShowFrameName};
+// The order of a frame's elements on the screen. The picture window takes its place between the
+// text windows and the counter displays, the input fields theirs after the displays.
+constexpr std::array<FrameStep, 4> kFrameElements = {PrepareScreen, ShowTextWindows, ShowCounters,
+                                                     ShowFrameName};
 
-// What a pass does after the elements. Counter operations take their place before the exits.
-constexpr std::array<FrameStep, 3> kAfterElements = {RunKeyLoop, RemoveFrameWindows, FollowExits};
+// What a pass does after the elements: the operations run on what the key loop decided, and the
+// exits test the counters as the operations left them.
+constexpr std::array<FrameStep, 4> kAfterElements = {RunKeyLoop, RemoveFrameWindows, RunCounterOps,
+                                                     FollowExits};
 
 // Every frame starts with no key read, no key decision and no temporary window.
 void BeginFrame(Player& player) {

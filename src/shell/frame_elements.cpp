@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "logic/counter_display.h"
+#include "logic/counter_ops.h"
 #include "logic/exits.h"
 #include "platform/machine.h"
 #include "screen/keyboard.h"
@@ -64,6 +66,12 @@ void ShowTextWindows(Player& player) {
       screen::ShowTextWindows(player.store, player.fonts, Display(player), first);
 }
 
+void ShowCounters(Player& player) {
+  const int16_t first = store::CtrIndex(Frame(player));
+  if (first < 0) return;
+  logic::ShowCounters(player.store, player.counters, Display(player), first);
+}
+
 void ShowFrameName(Player& player) {
   if (player.settings.ShowFrameNameFlag() == 0) return;
   platform::Machine& pc = player.pc;
@@ -113,6 +121,15 @@ void RemoveFrameWindows(Player& player) {
   if (player.TextWindowTemporary) {
     screen::CloseWindow(player.window_stacks, player.screen, player.pc);
   }
+}
+
+void RunCounterOps(Player& player) {
+  const int16_t first = store::CtrIndex(Frame(player));
+  if (first < 0) return;
+  logic::RunCounterOps(player.store, player.counters, player.random, Display(player), first,
+                       {.exitKeyOrdinal = player.frame_keys.exitKeyOrdinal,
+                        .LastImgX = player.LastImgX,
+                        .LastImgY = player.LastImgY});
 }
 
 void FollowExits(Player& player) {

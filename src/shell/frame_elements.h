@@ -19,6 +19,9 @@ screen::Display Display(Player& player);
 void PrepareScreen(Player& player);
 // The text windows of the frame, when it has any.
 void ShowTextWindows(Player& player);
+// The counter values the frame's display records show, as they stand before this frame's
+// operations run.
+void ShowCounters(Player& player);
 // The frame's name at the place the settings give, when they ask for it.
 void ShowFrameName(Player& player);
 
@@ -28,6 +31,8 @@ void ShowFrameName(Player& player);
 void RunKeyLoop(Player& player);
 // Takes down the picture window and text window that last for this frame only.
 void RemoveFrameWindows(Player& player);
+// The frame's counter operations, also after a global key has decided.
+void RunCounterOps(Player& player);
 // The exits by counter value, unless a global key has already decided.
 void FollowExits(Player& player);
 

@@ -60,6 +60,10 @@ struct Player {
   // only; the frame cycle clears them at the start of a frame and removes the windows at its end.
   bool RestorePicWin = false;
   bool TextWindowTemporary = false;
+  // Where the last picture was drawn, read by the counter operations X and Y. No picture sets
+  // them yet, so they stay 0 for the whole run.
+  int16_t LastImgX = 0;
+  int16_t LastImgY = 0;
   // The lesson folder, from which every lesson and picture file is opened.
   std::filesystem::path WorkDir;
   // Frame passes started so far.

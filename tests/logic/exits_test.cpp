@@ -209,5 +209,29 @@ TEST_F(Exits, OnlyOperatorEIsAnExitTestAndAWalkEndsOnALoop) {
   EXPECT_EQ(Follow(), 7);
 }
 
+TEST_F(Exits, WithoutAnExitChainATestTakesNothing) {
+  Test(0, 1, -1);
+  Exit(0, 0, 40, -1);
+  SetCounter(0, 0);
+  // An earlier frame left its exit in the XIT buffer; this frame has none (XitIndex -1).
+  store::FetchRecord(store_, 0, "XIT");
+  EXPECT_FALSE(FollowExits(store_, counters_, {stacks_, screen_, pc_}, 0, -1).has_value());
+  EXPECT_EQ(Follow(), 40);  // the same chain with its exits
+}
+
+TEST_F(Exits, AnExitTestWithBit7IsNoTest) {
+  Test(0, 1, 1);
+  store::CtrFields not_a_test;
+  not_a_test.Operator = 'E' | 0x80;  // 197
+  not_a_test.Operand = 1;
+  not_a_test.CounterIndex = 1;
+  Add(not_a_test);
+  Exit(5, 5, 50, 1);
+  Exit(0, 0, 51, -1);
+  SetCounter(0, 9);
+  // Only the first record takes an exit (and misses); the second would have matched exit 1.
+  EXPECT_EQ(Follow(), 7);
+}
+
 }  // namespace
 }  // namespace lectern::logic

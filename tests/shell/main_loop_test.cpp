@@ -361,5 +361,57 @@ TEST(FrameCycle, ACounterChainPastTheEndOfItsFileIsReported) {
   EXPECT_EQ(run.TextDump().find("CTR record"), std::string::npos);
 }
 
+TEST(FrameCycle, OperationKCountsTheExitKeysAsTheKeyLoopLeftThem) {
+  struct Case {
+    const char* what;
+    std::vector<store::XkyFields> keys;  // all lead to frame 1
+    const char* script;
+    double ordinal;
+  };
+  const std::vector<Case> cases = {
+      {"the second record", {Key(0, 'A', 1), Key(0, 'B', 1), Key(0, 'C', 1)}, "\"b\"", 2},
+      {"the any-key default", {Key(0, 'A', 1), Key(0, 129, 1), Key(0, 'C', 1)}, "\"z\"", 3},
+      {"a global key", {Key(0, 'A', 1), Key(0, 'B', 1)}, "Ctrl+S", 2},
+      {"no exit keys", {}, "", 0},
+  };
+  for (const Case& c : cases) {
+    LessonBuilder lesson;
+    lesson.Defaults(TextModeDefaults());
+    store::MomFields frame = Frame("ASKS", lesson.ExitKeys(c.keys));
+    // Counter 1 is set first, so that K visibly stores 0 too; a test on the untouched counter 0
+    // leads to frame 1 in the frame without exit keys.
+    store::CtrFields set_first{.Operand = 5, .CounterIndex = 1, .Operator = '='};
+    store::CtrFields ordinal{.CounterIndex = 1, .Operator = 'K'};
+    store::CtrFields test{.Operand = 1, .CounterIndex = 0, .Operator = 'E'};
+    frame.CtrIndex = lesson.CounterOps({set_first, ordinal, test});
+    store::XitFields exit;
+    exit.TargetFrame = 1;
+    frame.XitIndex = lesson.Exits({exit});
+    lesson.AddFrame(frame);
+    lesson.AddFrame(Frame("NEXT", lesson.ExitKeys({Key(27, 27, -1)})));
+    lesson.Write();
+    TestHost run(lesson.directory(), c.script);
+    run.Run();
+    EXPECT_EQ(platform::Real48ToDouble(run.player().counters.values[1]), c.ordinal) << c.what;
+  }
+}
+
+TEST(FrameCycle, TheStateShowsTheStoredCounterValuesInTheirShortestForm) {
+  LessonBuilder lesson;
+  lesson.Defaults(TextModeDefaults());
+  store::MomFields frame = Frame("SETS", lesson.ExitKeys({Key(27, 27, -1)}));
+  frame.CtrIndex = lesson.CounterOps({{.Operand = 0.1, .CounterIndex = 2, .Operator = '='},
+                                      {.Operand = -2.5, .CounterIndex = 7, .Operator = '='},
+                                      {.Operand = 3, .CounterIndex = 255, .Operator = '='}});
+  lesson.AddFrame(frame);
+  lesson.Write();
+  TestHost run(lesson.directory(), "Esc");
+  EXPECT_EQ(run.Run(), 0);
+  // 0.1 as six bytes hold it: not the double nearest 0.1, and read back it is those six bytes.
+  EXPECT_NE(run.State().find(R"("counters": {"2": 0.10000000000002274, "7": -2.5, "255": 3})"),
+            std::string::npos)
+      << run.State();
+}
+
 }  // namespace
 }  // namespace lectern::testing

@@ -1,0 +1,29 @@
+// The counter operations of a frame: the CTR records whose operator is an operation letter, run
+// once per frame after the key loop and before the exits.
+#pragma once
+
+#include <cstdint>
+
+#include "logic/counters.h"
+#include "platform/random.h"
+#include "screen/messages.h"
+#include "store/record_store.h"
+
+namespace lectern::logic {
+
+// What the operations read besides the counters and their own records.
+struct OperationInputs {
+  // The frame's exit-key position (FrameKeys), for K.
+  int16_t exitKeyOrdinal = 0;
+  // Where the last picture went, for X and Y.
+  int16_t LastImgX = 0;
+  int16_t LastImgY = 0;
+};
+
+// Applies the operations of the chain from `first` (not negative) in chain order, each finished
+// before the next is read, so that a later one sees what an earlier one stored. Every result is
+// stored as a six-byte real. Exit tests, displays and unknown operators do nothing here.
+void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Random& random,
+                   const screen::Display& display, int16_t first, const OperationInputs& inputs);
+
+}  // namespace lectern::logic

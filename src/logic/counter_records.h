@@ -1,0 +1,65 @@
+// What the three kinds of CTR record share: the chain they sit on, the operator byte with its
+// counter-reference bit, and how a field names a counter.
+#pragma once
+
+#include <bitset>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "logic/counters.h"
+#include "screen/messages.h"
+#include "store/record_layouts.h"
+#include "store/record_store.h"
+
+namespace lectern::logic {
+
+// Bit 7 of a CTR operator: the operand names the counter that holds it.
+inline constexpr uint8_t kOperandIsCounter = 0x80;
+// The operator bytes of the records that are not operations (with bit 7 clear only).
+inline constexpr uint8_t kExitTest = 'E';
+inline constexpr uint8_t kShowNeededDecimals = 'D';
+inline constexpr uint8_t kShowNoDecimals = '0';
+inline constexpr uint8_t kShowMostDecimals = '9';
+
+// A number taken as a counter's number, rounded half away from zero: nothing when that is no
+// counter 0 to 255. The comparison is made before any conversion, so a value of any size is safe.
+inline std::optional<int> CounterNumber(double value) {
+  const double number = std::round(value);
+  if (!(number >= 0 && number < kCounterCount)) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+inline double CounterValue(const Counters& counters, int number) {
+  return platform::Real48ToDouble(counters.values[static_cast<size_t>(number)]);
+}
+
+// Calls visit(record) for each CTR record of the chain from `first` (not negative) in link
+// order, as the operations, the displays and the exit tests all see it, until visit returns
+// false. The first record is fetched whatever it is; a record that does not exist is reported on
+// `display` and the buffer still holds the record fetched before it, which is then visited (as
+// the old player did). A link that is negative, leads past the file or back to a record already
+// passed ends the chain, and so does the 256th record: a chain that goes round is walked once,
+// never for ever. The guard lives on the stack, so walking allocates nothing.
+template <class Visit>
+void WalkCtrChain(store::RecordStore& store, const screen::Display& display, int16_t first,
+                  Visit&& visit) {
+  constexpr int kMaxRecords = 256;
+  constexpr std::string_view kBeyondEnd = "CTR record beyond end of file";
+  const auto count = static_cast<int>(store.Count(store::FileKind::CTR));
+  std::bitset<32768> passed;
+  int16_t record = first;
+  for (int walked = 0; walked < kMaxRecords; ++walked) {
+    if (record < count) passed.set(static_cast<size_t>(record));
+    if (!store::FetchRecord(store, record, "CTR")) screen::ShowMessage(display, kBeyondEnd);
+    const std::span<const uint8_t> ctr = store.Current(store::FileKind::CTR);
+    const int16_t next = store::ctr::NextOp(ctr);
+    if (!visit(ctr)) return;
+    if (next < 0 || next >= count || passed.test(static_cast<size_t>(next))) return;
+    record = next;
+  }
+}
+
+}  // namespace lectern::logic
