@@ -1,8 +1,9 @@
 #include "screen/text_output.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "screen/fonts.h"
@@ -73,13 +74,18 @@ void WriteOpaque(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row
 void WriteRight(ScreenState& s, platform::Machine& pc, int16_t row, int16_t right_col,
                 std::string_view text) {
   s.OpaqueText = true;
-  std::string line(Cut(text));
+  text = Cut(text);
+  // The text and perhaps a carriage return, in a buffer of its own so that writing a number
+  // allocates nothing.
+  std::array<char, kMaxTextBytes + 1> buffer{};
+  std::copy(text.begin(), text.end(), buffer.begin());
+  size_t length = text.size();
   // On the bottom row a text that reaches the last column would scroll the screen; a carriage
   // return takes the last cell instead, so the text ends one column earlier.
-  if (!OwnFontActive(s) && row == 25 &&
-      static_cast<int>(line.size()) + right_col >= s.ScreenColumns) {
-    line += '\r';
+  if (!OwnFontActive(s) && row == 25 && static_cast<int>(length) + right_col >= s.ScreenColumns) {
+    buffer[length++] = '\r';
   }
+  const std::string_view line(buffer.data(), length);
   WriteAt(s, pc, static_cast<int16_t>(right_col - static_cast<int>(line.size()) + 1), row, line);
   s.OpaqueText = false;
 }
