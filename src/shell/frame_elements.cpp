@@ -128,8 +128,8 @@ void RunCounterOps(Player& player) {
   if (first < 0) return;
   logic::RunCounterOps(player.store, player.counters, player.random, Display(player), first,
                        {.exitKeyOrdinal = player.frame_keys.exitKeyOrdinal,
-                        .LastImgX = player.LastImgX,
-                        .LastImgY = player.LastImgY});
+                        .LastImgX = player.pictures.LastImgX,
+                        .LastImgY = player.pictures.LastImgY});
 }
 
 void FollowExits(Player& player) {

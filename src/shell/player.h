@@ -9,6 +9,7 @@
 
 #include "logic/counters.h"
 #include "logic/exits.h"
+#include "pictures/picture_state.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "screen/fonts.h"
@@ -51,6 +52,7 @@ struct Player {
   screen::KeyState keys;
   screen::WindowStacks window_stacks;
   screen::FontTable fonts;
+  pictures::PictureState pictures;
   platform::Random random;
 
   int16_t CurrentFrame = 0;
@@ -60,10 +62,6 @@ struct Player {
   // only; the frame cycle clears them at the start of a frame and removes the windows at its end.
   bool RestorePicWin = false;
   bool TextWindowTemporary = false;
-  // Where the last picture was drawn, read by the counter operations X and Y. No picture sets
-  // them yet, so they stay 0 for the whole run.
-  int16_t LastImgX = 0;
-  int16_t LastImgY = 0;
   // The lesson folder, from which every lesson and picture file is opened.
   std::filesystem::path WorkDir;
   // Frame passes started so far.
