@@ -7,10 +7,10 @@
 namespace lectern::shell {
 namespace {
 
-// The order of a frame's elements on the screen. The picture window takes its place between the
-// text windows and the counter displays, the input fields theirs after the displays.
-constexpr std::array<FrameStep, 4> kFrameElements = {PrepareScreen, ShowTextWindows, ShowCounters,
-                                                     ShowFrameName};
+// The order of a frame's elements on the screen. The input fields take their place after the
+// counter displays.
+constexpr std::array<FrameStep, 5> kFrameElements = {PrepareScreen, ShowTextWindows, ShowPicWindow,
+                                                     ShowCounters, ShowFrameName};
 
 // What a pass does after the elements: the operations run on what the key loop decided, and the
 // exits test the counters as the operations left them.

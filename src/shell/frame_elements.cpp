@@ -7,6 +7,7 @@
 #include "logic/counter_ops.h"
 #include "logic/exits.h"
 #include "platform/machine.h"
+#include "pictures/picture_windows.h"
 #include "screen/keyboard.h"
 #include "screen/screen_modes.h"
 #include "screen/text_output.h"
@@ -70,6 +71,13 @@ void ShowCounters(Player& player) {
   const int16_t first = store::CtrIndex(Frame(player));
   if (first < 0) return;
   logic::ShowCounters(player.store, player.counters, Display(player), first);
+}
+
+void ShowPicWindow(Player& player) {
+  const int16_t piw = store::PiwIndex(Frame(player));
+  if (piw < 0) return;
+  player.RestorePicWin =
+      pictures::ShowPicWindow(player.pictures, player.store, player.counters, Display(player), piw);
 }
 
 void ShowFrameName(Player& player) {

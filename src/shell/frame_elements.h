@@ -22,6 +22,8 @@ void ShowTextWindows(Player& player);
 // The counter values the frame's display records show, as they stand before this frame's
 // operations run.
 void ShowCounters(Player& player);
+// The frame's picture window, when it has one.
+void ShowPicWindow(Player& player);
 // The frame's name at the place the settings give, when they ask for it.
 void ShowFrameName(Player& player);
 

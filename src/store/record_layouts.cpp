@@ -37,6 +37,61 @@ int16_t TargetFrame(std::span<const uint8_t> b) {
 }
 }  // namespace xit
 
+namespace piw {
+int16_t Left(std::span<const uint8_t> b) {
+  return ReadInt16(b, piw_offset::kLeft);
+}
+int16_t Top(std::span<const uint8_t> b) {
+  return ReadInt16(b, piw_offset::kTop);
+}
+int16_t Right(std::span<const uint8_t> b) {
+  return ReadInt16(b, piw_offset::kRight);
+}
+int16_t Bottom(std::span<const uint8_t> b) {
+  return ReadInt16(b, piw_offset::kBottom);
+}
+uint8_t Kind(std::span<const uint8_t> b) {
+  return b[piw_offset::kKind];
+}
+int16_t FirstPicture(std::span<const uint8_t> b) {
+  return ReadInt16(b, piw_offset::kFirstPicture);
+}
+}  // namespace piw
+
+namespace pic {
+std::string_view Name(std::span<const uint8_t> b) {
+  const size_t length = std::min<size_t>(b[pic_offset::kName], kPictureNameMaxChars);
+  return {reinterpret_cast<const char*>(b.data() + pic_offset::kName + 1), length};
+}
+int16_t X(std::span<const uint8_t> b) {
+  return ReadInt16(b, pic_offset::kX);
+}
+int16_t Y(std::span<const uint8_t> b) {
+  return ReadInt16(b, pic_offset::kY);
+}
+uint8_t Mode(std::span<const uint8_t> b) {
+  return b[pic_offset::kMode];
+}
+void SetMode(std::span<uint8_t> b, uint8_t mode) {
+  b[pic_offset::kMode] = mode;
+}
+int16_t RepeatCount(std::span<const uint8_t> b) {
+  return ReadInt16(b, pic_offset::kRepeatCount);
+}
+int16_t StepX(std::span<const uint8_t> b) {
+  return ReadInt16(b, pic_offset::kStepX);
+}
+int16_t StepY(std::span<const uint8_t> b) {
+  return ReadInt16(b, pic_offset::kStepY);
+}
+uint8_t Delay(std::span<const uint8_t> b) {
+  return b[pic_offset::kDelay];
+}
+int16_t NextPicture(std::span<const uint8_t> b) {
+  return ReadInt16(b, pic_offset::kNextPicture);
+}
+}  // namespace pic
+
 namespace txw {
 int16_t Left(std::span<const uint8_t> b) {
   return ReadInt16(b, txw_offset::kLeft);

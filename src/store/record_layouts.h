@@ -143,6 +143,30 @@ int16_t NextKey(std::span<const uint8_t> xky);
 int16_t TargetFrame(std::span<const uint8_t> xky);
 }  // namespace xky
 
+namespace piw {
+int16_t Left(std::span<const uint8_t> piw);
+int16_t Top(std::span<const uint8_t> piw);
+int16_t Right(std::span<const uint8_t> piw);
+int16_t Bottom(std::span<const uint8_t> piw);
+uint8_t Kind(std::span<const uint8_t> piw);
+int16_t FirstPicture(std::span<const uint8_t> piw);
+}  // namespace piw
+
+namespace pic {
+// The characters of the name that the length byte counts (at most 8, however long the byte
+// says), in place.
+std::string_view Name(std::span<const uint8_t> pic);
+int16_t X(std::span<const uint8_t> pic);
+int16_t Y(std::span<const uint8_t> pic);
+uint8_t Mode(std::span<const uint8_t> pic);
+void SetMode(std::span<uint8_t> pic, uint8_t mode);
+int16_t RepeatCount(std::span<const uint8_t> pic);
+int16_t StepX(std::span<const uint8_t> pic);
+int16_t StepY(std::span<const uint8_t> pic);
+uint8_t Delay(std::span<const uint8_t> pic);
+int16_t NextPicture(std::span<const uint8_t> pic);
+}  // namespace pic
+
 namespace txw {
 int16_t Left(std::span<const uint8_t> txw);
 int16_t Top(std::span<const uint8_t> txw);
