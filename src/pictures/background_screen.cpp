@@ -91,8 +91,8 @@ void UpdateBackScr(const screen::Display& display, PictureState& pictures, int16
   platform::Graphics& g = display.pc.graphics;
   const platform::ViewPort saved = g.GetViewSettings();
   g.SetViewPort(0, 0, g.GetMaxX(), g.GetMaxY(), false);
-  const bool whole_screen = (x2 - x1 == g.GetMaxX() && y2 - y1 == g.GetMaxY()) ||
-                            (x2 == x1 && y2 == y1);
+  const bool whole_screen =
+      (x2 - x1 == g.GetMaxX() && y2 - y1 == g.GetMaxY()) || (x2 == x1 && y2 == y1);
   if (whole_screen) {
     // Straight into BackScr, header included; before InitImg it is empty and takes nothing.
     g.GetImage(0, 0, g.GetMaxX(), g.GetMaxY(), pictures.BackScr);
