@@ -87,9 +87,10 @@ TEST(InitImg, TooLittleMemoryIsReportedAndThenStopsTheRun) {
       ADD_FAILURE() << "the run went on";
     } catch (const platform::FatalError& error) {
       EXPECT_EQ(error.path(), "");
-      EXPECT_EQ(std::string(error.what()), "memory exhausted: the background screen needs 16006 "
-                                           "bytes, " + std::to_string(c.free_bytes) +
-                                               " are free");
+      EXPECT_EQ(std::string(error.what()),
+                "memory exhausted: the background screen needs 16006 "
+                "bytes, " +
+                    std::to_string(c.free_bytes) + " are free");
     }
     // The stop came after the message was shown and a key was pressed.
     ASSERT_EQ(screen.outputs.captures.size(), 1u);
@@ -107,10 +108,11 @@ TEST(UpdateBackScr, SpanningRectanglesAndSinglePointsCaptureTheWholeScreen) {
   };
   for (const int16_t mode : {4, 1}) {
     const int max_x = mode == 4 ? 639 : 319;
-    const std::vector<Case> cases = {
-        {0, 0, 0, 0}, {5, 5, 5, 5}, {0, 0, max_x, 199},
-        // The span counts, not where it starts.
-        {10, 20, 10 + max_x, 219}};
+    const std::vector<Case> cases = {{0, 0, 0, 0},
+                                     {5, 5, 5, 5},
+                                     {0, 0, max_x, 199},
+                                     // The span counts, not where it starts.
+                                     {10, 20, 10 + max_x, 219}};
     for (const Case& c : cases) {
       SCOPED_TRACE("mode " + std::to_string(mode) + " at " + std::to_string(c.x1) + "," +
                    std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
@@ -128,8 +130,8 @@ TEST(UpdateBackScr, SpanningRectanglesAndSinglePointsCaptureTheWholeScreen) {
 
 // Byte columns of BackScr that a capture may have written, by row.
 struct Written {
-  int y1, y2;            // rows
-  int first, last;       // byte columns, inclusive
+  int y1, y2;       // rows
+  int first, last;  // byte columns, inclusive
 };
 
 // Checks that the bytes inside `written` are the screen's bytes at the same place, and that every
@@ -176,8 +178,7 @@ TEST(UpdateBackScr, AlignedRectanglesCopyTheirBytesInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.x1) + "," +
-                 std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
-                 std::to_string(c.y2));
+                 std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," + std::to_string(c.y2));
     Capture capture(c.mode);
     capture.screen.pc.graphics.SetViewPort(8, 8, 200, 100, true);
     capture.Update(c.x1, c.y1, c.x2, c.y2);
@@ -195,11 +196,11 @@ TEST(UpdateBackScr, UnalignedRectanglesLandFurtherLeftAndLoseTheirLastPixels) {
     int lost;   // pixels at the right end of each row that are not copied
   };
   const std::vector<Case> cases = {
-      {4, 3, 10, 18, 12, 3, 0},   // 16 pixels from x 3: two whole bytes
-      {4, 13, 0, 31, 4, 5, 3},    // 19 pixels from x 13
-      {1, 5, 50, 14, 52, 1, 2},   // 10 pixels from x 5
-      {1, 2, 0, 13, 199, 2, 0},   // 12 pixels from x 2, every row
-      {4, 3, 30, 5, 31, 3, 3},    // narrower than a byte: nothing is copied
+      {4, 3, 10, 18, 12, 3, 0},  // 16 pixels from x 3: two whole bytes
+      {4, 13, 0, 31, 4, 5, 3},   // 19 pixels from x 13
+      {1, 5, 50, 14, 52, 1, 2},  // 10 pixels from x 5
+      {1, 2, 0, 13, 199, 2, 0},  // 12 pixels from x 2, every row
+      {4, 3, 30, 5, 31, 3, 3},   // narrower than a byte: nothing is copied
       // Left of the screen the byte columns go on counting down, so what lands on the screen's
       // bytes is still the pixels x1 mod PixelsPerByte further right.
       {4, -3, 10, 15, 12, 5, 3},
@@ -207,8 +208,7 @@ TEST(UpdateBackScr, UnalignedRectanglesLandFurtherLeftAndLoseTheirLastPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.x1) + "," +
-                 std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
-                 std::to_string(c.y2));
+                 std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," + std::to_string(c.y2));
     Capture capture(c.mode);
     const platform::Graphics& g = capture.screen.pc.graphics;
     capture.Update(c.x1, c.y1, c.x2, c.y2);
@@ -217,8 +217,8 @@ TEST(UpdateBackScr, UnalignedRectanglesLandFurtherLeftAndLoseTheirLastPixels) {
     const int first_column = (c.x1 - c.shift) / ppb;
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x <= g.GetMaxX(); ++x) {
-        const bool copied_here = y >= c.y1 && y <= c.y2 && x >= c.x1 - c.shift &&
-                                 x < c.x1 - c.shift + copied;
+        const bool copied_here =
+            y >= c.y1 && y <= c.y2 && x >= c.x1 - c.shift && x < c.x1 - c.shift + copied;
         if (copied_here) {
           ASSERT_EQ(capture.BackPixel(x, y), g.GetPixel(x + c.shift, y)) << x << "," << y;
         } else if (y < c.y1 || y > c.y2 || x / ppb < first_column ||
