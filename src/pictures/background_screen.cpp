@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "logic/number_format.h"
 #include "pictures/img_file.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -12,10 +13,10 @@
 namespace lectern::pictures {
 namespace {
 
-// Shortfalls are whole numbers of bytes, which is all the number formatting of the counters would
-// write for them too (no decimals, no leading spaces).
+// The learner's message, with the shortfall written as the player writes every number.
 std::string Shortfall(size_t needed, size_t free_bytes, std::string_view where) {
-  return std::to_string(needed - free_bytes) + " bytes memory short in " + std::string(where);
+  return std::string(logic::NumToStr(static_cast<double>(needed - free_bytes), 0).view()) +
+         " bytes memory short in " + std::string(where);
 }
 
 // Division rounding down, so that a column left of the screen stays left of it rather than
