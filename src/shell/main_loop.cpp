@@ -1,5 +1,7 @@
 #include "shell/main_loop.h"
 
+#include "pictures/background_screen.h"
+#include "pictures/picture_reader.h"
 #include "platform/errors.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
@@ -11,22 +13,42 @@
 
 namespace lectern::shell {
 
+namespace {
+
+// The title or credits picture of the lesson folder, drawn from the top left corner of the screen
+// in copy mode. Returns whether it was drawn. In text mode a picture is read but not drawn: there
+// is no graphics screen to put it on, so the text screen stays as it was and the picture counts as
+// not shown (the busy line then goes up and comes down as without one).
+bool ShowStartUpPicture(Player& player, const screen::Display& display, const char* name) {
+  pictures::PictureState& p = player.pictures;
+  const std::string path = (player.WorkDir / name).string();
+  if (!pictures::ReadIMGFile(display, p.library, path, pictures::ImgOrigin::File, p.ImgBuf)) {
+    return false;
+  }
+  if (!player.screen.GraphicsActive) return false;
+  player.pc.graphics.PutImage(0, 0, p.ImgBuf, static_cast<uint8_t>(platform::PutOp::Copy));
+  return true;
+}
+
+}  // namespace
+
 void StartUp(Player& player) {
   platform::Machine& pc = player.pc;
   screen::ScreenState& s = player.screen;
+  const screen::Display display{player.window_stacks, s, pc};
 
   screen::SetupTextScreen(s, pc);
   screen::ResetWindowStacks(player.window_stacks, pc);
   if (ReadDefaults(player.settings, *pc.files, pc.directory, s.ScreenColumns) ==
       DefaultsStatus::Short) {
-    screen::ShowMessage({player.window_stacks, s, pc},
-                        "DEFAULTS filesize does not match recordsize");
+    screen::ShowMessage(display, "DEFAULTS filesize does not match recordsize");
   }
   if (player.settings.StartScreenMode() < 6) {
     screen::SetGraphicsMode(s, pc, screen::ModeChange::StartUp, player.settings.StartScreenMode());
   }
-  screen::LoadFonts(player.fonts, {player.window_stacks, s, pc}, *pc.files, pc.directory / "FONTS");
+  screen::LoadFonts(player.fonts, display, *pc.files, pc.directory / "FONTS");
   screen::ResetTextArea(s, pc);
+  pictures::InitImg(display, player.pictures);
 
   player.random.seed = player.options.seed  ? *player.options.seed
                        : pc.host != nullptr ? pc.host->ClockSeed(pc)
@@ -35,12 +57,19 @@ void StartUp(Player& player) {
   player.WorkDir = pc.directory;
   player.keys = screen::KeyState{};
 
-  // The title and credits pictures and the picture library come with the picture reader.
   screen::EraseScreen(s, pc);
+  // When no title picture is shown, a line of dots tells that the player is busy loading.
+  if (!ShowStartUpPicture(player, display, "TITLE")) screen::WriteAt(s, pc, 1, 25, "...");
+  pictures::ReadILBFile(pc, player.pictures.library,
+                        player.WorkDir / (player.settings.ProgramName() + ".ILB"));
+  // Over the title, without clearing the screen first.
+  const bool credits_shown = ShowStartUpPicture(player, display, "CREDITS");
 
   const std::filesystem::path base = player.WorkDir / player.settings.ProgramName();
   store::LoadLessonProgram(player.store, *pc.files, base);
   store::LoadFrameNames(player.frame_names, player.store, *pc.files, base);
+  // The credits picture covers the dots; without it they are taken away once loading is done.
+  if (!credits_shown) screen::ClearToEnd(s, pc, 1, 25);
 }
 
 void MainLoop(Player& player) {

@@ -2,12 +2,17 @@
 // the ways a run ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
+#include "golden.h"
 #include "lesson_builder.h"
+#include "pictures/img_file.h"
 #include "platform/machine.h"
+#include "platform/render.h"
 #include "store/frame_record.h"
 #include "test_host.h"
 
@@ -411,6 +416,174 @@ TEST(FrameCycle, TheStateShowsTheStoredCounterValuesInTheirShortestForm) {
   EXPECT_NE(run.State().find(R"("counters": {"2": 0.10000000000002274, "7": -2.5, "255": 3})"),
             std::string::npos)
       << run.State();
+}
+
+// A picture bitmap of the given size whose pixel (x, y) is pixel(x, y), 1 bit per pixel in
+// mode 4 and 2 bits in the four-colour modes.
+std::vector<uint8_t> DrawnPicture(int mode, int width, int height,
+                                  const std::function<int(int, int)>& pixel) {
+  const int bpp = mode == 4 ? 1 : 2;
+  const int ppb = 8 / bpp;
+  const size_t row_bytes = pictures::BitmapRowBytes(static_cast<uint16_t>(width), bpp);
+  std::vector<uint8_t> rows(row_bytes * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int value = pixel(x, y) & ((1 << bpp) - 1);
+      rows[static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x / ppb)] |=
+          static_cast<uint8_t>(value << (8 - bpp * (x % ppb + 1)));
+    }
+  }
+  return pictures::PictureBitmap(static_cast<uint16_t>(width), static_cast<uint16_t>(height), rows);
+}
+
+// A title card for the whole four-colour screen: a framed page with a band across it and a sun
+// over a row of hills.
+std::vector<uint8_t> TitleCard() {
+  return DrawnPicture(1, 320, 200, [](int x, int y) {
+    if (x < 4 || x > 315 || y < 4 || y > 195) return 3;
+    if (x < 8 || x > 311 || y < 8 || y > 191) return 0;
+    if (std::hypot(x - 250, y - 52) < 24) return 2;
+    if (y > 150 + 12 * std::sin(x / 20.0)) return 1;
+    if (y >= 84 && y < 116) return (x / 8 + y / 8) % 2 == 0 ? 1 : 3;
+    return 0;
+  });
+}
+
+// A credits plate for the top left corner: a frame around lines like rows of small print.
+std::vector<uint8_t> CreditsPlate(int mode, int width, int height) {
+  const int ink = mode == 4 ? 1 : 2;
+  return DrawnPicture(mode, width, height, [=](int x, int y) {
+    if (x < 2 || x >= width - 2 || y < 2 || y >= height - 2) return ink;
+    if (y % 8 == 5 && x > 8 && x < width - 8 - (y * 7) % 40) return mode == 4 ? 1 : 3;
+    return 0;
+  });
+}
+
+// A lesson whose one frame keeps the screen as start-up left it and waits for a key that never
+// comes, so that a run ends on that screen.
+void AddKeepingFrame(LessonBuilder& lesson, uint8_t start_mode) {
+  lesson.Defaults({.StartScreenMode = start_mode});
+  lesson.AddFrame(Frame("KEEPS", lesson.ExitKeys({Key(27, 27, -1)})));
+}
+
+TEST(StartUp, ShowsTheTitleAndTheCreditsOverIt) {
+  LessonBuilder lesson;
+  AddKeepingFrame(lesson, 1);
+  lesson.ImageFile("TITLE", TitleCard());
+  lesson.ImageFile("CREDITS", CreditsPlate(1, 150, 60));
+  lesson.Write();
+  TestHost run(lesson.directory());
+  EXPECT_EQ(run.Run(), 3) << run.fatal().value_or("");
+  EXPECT_TRUE(MatchesGolden(platform::RenderScreen(run.pc()), "startup_title_and_credits"));
+}
+
+TEST(StartUp, WithoutATitleTheBusyLineStaysUnderTheCredits) {
+  LessonBuilder lesson;
+  AddKeepingFrame(lesson, 4);
+  lesson.ImageFile("CREDITS", CreditsPlate(4, 300, 40));
+  lesson.Write();
+  TestHost run(lesson.directory());
+  EXPECT_EQ(run.Run(), 3) << run.fatal().value_or("");
+  const std::string dump = run.TextDump();
+  EXPECT_NE(dump.find("\n...\n"), std::string::npos) << dump;
+  EXPECT_TRUE(MatchesGolden(platform::RenderScreen(run.pc()), "startup_credits_without_title"));
+}
+
+TEST(StartUp, WithoutCreditsTheBottomRowIsClearedOnceTheLessonIsLoaded) {
+  const std::vector<uint8_t> title = TitleCard();
+  struct Case {
+    const char* what;
+    bool with_title;
+  };
+  for (const Case c : {Case{"a title", true}, Case{"no picture", false}}) {
+    SCOPED_TRACE(c.what);
+    LessonBuilder lesson;
+    AddKeepingFrame(lesson, 1);
+    if (c.with_title) lesson.ImageFile("TITLE", title);
+    lesson.Write();
+    TestHost run(lesson.directory());
+    EXPECT_EQ(run.Run(), 3) << run.fatal().value_or("");
+    // The title stays as drawn but for the last text row, which is cleared up to its last cell,
+    // the busy line included.
+    std::vector<uint8_t> expected(platform::kFrameBufferBytes, 0);
+    if (c.with_title) std::copy(title.begin() + 4, title.end(), expected.begin());
+    for (size_t row = 192; row < 200; ++row) {
+      std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(row * 80), 78, 0);
+    }
+    const auto frame = run.pc().graphics.frame();
+    for (size_t i = 0; i < frame.size(); ++i) ASSERT_EQ(frame[i], expected[i]) << "byte " << i;
+  }
+}
+
+TEST(StartUp, InTextModeThePicturesAreReadButNotDrawn) {
+  LessonBuilder lesson;
+  AddKeepingFrame(lesson, 6);
+  lesson.ImageFile("TITLE", TitleCard());
+  lesson.ImageFile("CREDITS", CreditsPlate(1, 150, 60));
+  lesson.Write();
+  TestHost run(lesson.directory());
+  EXPECT_EQ(run.Run(), 3) << run.fatal().value_or("");
+  EXPECT_FALSE(run.pc().graphics.initialised());
+  // Nothing was drawn, so the busy line came and went as without pictures.
+  EXPECT_EQ(run.TextDump(), std::string(25, '\n'));
+  // The credits were the last picture read.
+  const std::vector<uint8_t> credits = CreditsPlate(1, 150, 60);
+  EXPECT_TRUE(std::equal(credits.begin(), credits.end(), run.player().pictures.ImgBuf.begin()));
+}
+
+TEST(StartUp, ReadsTheLibraryAfterTheTitleAndBeforeTheCredits) {
+  LessonBuilder lesson;
+  AddKeepingFrame(lesson, 1);
+  lesson.ImageFile("TITLE", TitleCard());
+  lesson.ImageFile("CREDITS", CreditsPlate(1, 150, 60));
+  lesson.LibraryEntry({.Name = "SUN", .Packed = {0xFF, 0x01}});
+  lesson.LibraryEntry({.Name = "HILL", .Packed = std::vector<uint8_t>(100, 0)});
+  lesson.Write();
+  {
+    TestHost run(lesson.directory());
+    const size_t free_before = run.pc().free_memory_bytes;
+    EXPECT_EQ(run.Run(), 3) << run.fatal().value_or("");
+    const auto& library = run.player().pictures.library;
+    ASSERT_EQ(library.size(), 2u);
+    EXPECT_EQ(library[0].Name, "SUN");
+    EXPECT_EQ(library[1].Name, "HILL");
+    // The background screen and the two entries (their packed bytes, names and lengths) stay
+    // taken for the run.
+    EXPECT_EQ(run.pc().free_memory_bytes, free_before - 16006 - (13 + 111));
+  }
+
+  // A library cut inside its second entry stops the run with the title on the screen and before
+  // the credits are drawn.
+  std::vector<uint8_t> cut = {3, 'S', 'U', 'N', 0, 0, 0, 0, 0, 2, 0, 0xFF, 0x01, 4, 'H', 'I'};
+  lesson.File("LESSON.ILB", cut);
+  lesson.Write();
+  TestHost run(lesson.directory());
+  EXPECT_EQ(run.Run(), 2);
+  ASSERT_TRUE(run.fatal().has_value());
+  EXPECT_EQ(*run.fatal(),
+            (lesson.directory() / "LESSON.ILB").string() + ": file ends inside picture entry 2");
+  const std::vector<uint8_t> title = TitleCard();
+  const auto frame = run.pc().graphics.frame();
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), title.begin() + 4));
+  EXPECT_EQ(run.player().passes, 0u);
+}
+
+TEST(StartUp, TooLittleMemoryForTheBackgroundIsReportedAndStopsWithStatusTwo) {
+  LessonBuilder lesson;
+  AddKeepingFrame(lesson, 6);
+  lesson.Write();
+  const auto dump = lesson.directory() / "short.txt";
+  TestHost run(lesson.directory(), "dump:" + dump.string() + " Enter");
+  run.pc().free_memory_bytes = 16005;
+  EXPECT_EQ(run.Run(), 2);
+  ASSERT_TRUE(run.fatal().has_value());
+  EXPECT_EQ(*run.fatal(),
+            lesson.directory().string() +
+                ": memory exhausted: the background screen needs 16006 bytes, 16005 are free");
+  EXPECT_EQ(run.player().passes, 0u);
+  const std::string text = ReadText(dump);
+  const std::string box_line = "│ 1 bytes memory short in InitImg │";
+  EXPECT_EQ(text.substr(text.find('\n') + 1, box_line.size()), box_line) << text;
 }
 
 }  // namespace
