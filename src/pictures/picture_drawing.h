@@ -18,14 +18,6 @@ namespace lectern::pictures {
 // then copies it.
 enum class ImgMode : uint8_t { Copy = 0, Xor = 1, Or = 2, And = 3, Not = 4, Transparent = 5 };
 
-// The fixed working storage of ShowImg, so that no drawing reserves memory: the picture combined
-// with the background (transparent mode only; the caller's picture is never changed) and the
-// picture cut to the window. Kept by whoever draws, next to the picture state.
-struct ImgDrawBuffers {
-  std::array<uint8_t, kPictureBufferBytes> combined{};
-  std::array<uint8_t, kPictureBufferBytes> cut{};
-};
-
 // Makes the rectangle (screen pixels, inclusive) the viewport and remembers it in view for
 // ShowImg's cutting.
 void SetImgView(platform::Graphics& graphics, ImgView& view, int16_t left, int16_t top,

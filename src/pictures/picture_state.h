@@ -21,6 +21,14 @@ struct ImgView {
   int16_t max_y = 0;
 };
 
+// The fixed working storage of ShowImg, so that no drawing reserves memory: the picture combined
+// with the background (transparent mode only; the caller's picture is never changed) and the
+// picture cut to the window. Part of the picture state.
+struct ImgDrawBuffers {
+  std::array<uint8_t, kPictureBufferBytes> combined{};
+  std::array<uint8_t, kPictureBufferBytes> cut{};
+};
+
 struct PictureState {
   // The picture to draw, and the mask of a transparent one; unpacked pictures land at the start
   // and the bytes after them keep what they held.
@@ -32,6 +40,7 @@ struct PictureState {
   // The lesson's picture library, in file order.
   std::vector<IlbEntryFields> library;
   ImgView view;
+  ImgDrawBuffers draw_buffers;
   // Where the last picture was drawn, read by the counter operations X and Y.
   int16_t LastImgX = 0;
   int16_t LastImgY = 0;

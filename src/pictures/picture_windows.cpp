@@ -6,9 +6,9 @@
 #include <span>
 
 #include "logic/number_format.h"
+#include "pictures/background_screen.h"
 #include "pictures/picture_drawing.h"
 #include "pictures/picture_reader.h"
-#include "pictures/background_screen.h"
 #include "platform/machine.h"
 #include "screen/keyboard.h"
 #include "screen/window_stack.h"
@@ -78,11 +78,11 @@ void DrawEntry(PictureState& state, store::RecordStore& store, const logic::Coun
                const screen::Display& display) {
   const std::span<uint8_t> entry = store.Current(store::FileKind::PIC);
   const std::string name = PicFileName(counters, store::pic::Name(entry));
-  if (ReadIMGFile(state, display, name, ImageOrigin::Library, state.ImgBuf)) {
+  if (ReadIMGFile(display, state.library, name, ImgOrigin::Library, state.ImgBuf)) {
     // A transparent picture without its mask is drawn with XOR; the buffer says so for the rest
     // of this entry, the record in memory keeps mode 5 for the next time.
     if (store::pic::Mode(entry) == kTransparentMode &&
-        !ReadIMGFile(state, display, name + "&", ImageOrigin::Library, state.MaskBuf)) {
+        !ReadIMGFile(display, state.library, name + "&", ImgOrigin::Library, state.MaskBuf)) {
       store::pic::SetMode(entry, kXorMode);
     }
     const uint8_t mode = store::pic::Mode(entry);
@@ -96,14 +96,15 @@ void DrawEntry(PictureState& state, store::RecordStore& store, const logic::Coun
       // Positions in 16 bits, wrapping, as the player kept them.
       state.LastImgX = static_cast<int16_t>(i * step_x + x0);
       state.LastImgY = static_cast<int16_t>(i * step_y + y0);
-      ShowImg(state, display.s, display.pc, state.LastImgX, state.LastImgY, state.ImgBuf, mode);
+      ShowImg(display.pc.graphics, state, state.draw_buffers, state.LastImgX, state.LastImgY,
+              state.ImgBuf, mode);
       Pause(display.pc, delay);
       if (mode == kXorMode) {
         // An XOR picture is taken off again before the next drawing, so that it moves, or, in
         // place, blinks; the last drawing stays.
         if (i < n) {
-          ShowImg(state, display.s, display.pc, state.LastImgX, state.LastImgY, state.ImgBuf,
-                  kXorMode);
+          ShowImg(display.pc.graphics, state, state.draw_buffers, state.LastImgX, state.LastImgY,
+                  state.ImgBuf, kXorMode);
         }
         if (step_x == 0 && step_y == 0 && n > 0) Pause(display.pc, delay);
       }
@@ -112,7 +113,7 @@ void DrawEntry(PictureState& state, store::RecordStore& store, const logic::Coun
   }
   const std::string_view stored = store::pic::Name(entry);
   if (stored == kNewBackground) {
-    UpdateBackScr(state, display.s, display.pc, PicValue(counters, store::pic::X(entry)),
+    UpdateBackScr(display, state, PicValue(counters, store::pic::X(entry)),
                   PicValue(counters, store::pic::Y(entry)), store::pic::StepX(entry),
                   store::pic::StepY(entry));
     return;
@@ -143,9 +144,9 @@ std::string PicFileName(const logic::Counters& counters, std::string_view name) 
     // A counter name is a letter and a digit; only the first two characters count. A reference
     // too short to hold them names nothing, and the name is looked up as it stands.
     if (reference.size() < 2) return std::string(name);
-    const int index =
-        ((static_cast<uint8_t>(reference[0]) - 65) * 10 + (static_cast<uint8_t>(reference[1]) - 48)) %
-        256;
+    const int index = ((static_cast<uint8_t>(reference[0]) - 65) * 10 +
+                       (static_cast<uint8_t>(reference[1]) - 48)) %
+                      256;
     value = CounterValue(counters, index < 0 ? index + 256 : index);
   }
   // Rounded first, so that a value that rounds to 0 is written without a sign.
@@ -158,8 +159,8 @@ std::string PicFileName(const logic::Counters& counters, std::string_view name) 
   return resolved;
 }
 
-bool ShowPicWindow(PictureState& state, store::RecordStore& store,
-                   const logic::Counters& counters, const screen::Display& display, int16_t piw) {
+bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::Counters& counters,
+                   const screen::Display& display, int16_t piw) {
   // A picture window needs the graphics screen; on the text screen there is nothing it could
   // save, clear or draw, so the element leaves the screen alone.
   if (!display.s.GraphicsActive) return false;
@@ -174,7 +175,7 @@ bool ShowPicWindow(PictureState& state, store::RecordStore& store,
   if (kind == WindowKind::Save || kind == WindowKind::SaveForFrame) {
     screen::PushGraphWin(display.stacks, display.s, display.pc, left, top, right, bottom);
   }
-  SetImgView(state, display.pc, left, top, right, bottom);
+  SetImgView(display.pc.graphics, state.view, left, top, right, bottom, /*clip=*/false);
 
   const int16_t first = store::piw::FirstPicture(window);
   if (first >= 0) {

@@ -25,7 +25,7 @@ std::string PicFileName(const logic::Counters& counters, std::string_view name);
 
 // Shows the picture window of record `piw` and its pictures, and returns whether the window is
 // to be taken down when the frame ends (RestorePicWin).
-bool ShowPicWindow(PictureState& state, store::RecordStore& store,
-                   const logic::Counters& counters, const screen::Display& display, int16_t piw);
+bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::Counters& counters,
+                   const screen::Display& display, int16_t piw);
 
 }  // namespace lectern::pictures
