@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "lesson_builder.h"
+#include "pictures/img_file.h"
+#include "platform/png_file.h"
 #include "platform/real48.h"
+#include "scratch_folder.h"
+#include "test_host.h"
 
 namespace lectern::pictures {
 namespace {
+
+using testing::LessonBuilder;
+using testing::TestHost;
 
 logic::Counters CountersWith(std::initializer_list<std::pair<int, double>> values) {
   logic::Counters counters;
@@ -59,6 +69,133 @@ TEST(PicFileName, PutsTheNumberOrCounterOfTheReferenceIntoTheName) {
                        Case{"X(A)", "X(A)"},          //
                        Case{"X(", "X("}}) {
     EXPECT_EQ(PicFileName(counters, c.name), c.resolved) << c.name;
+  }
+}
+
+// An 8 x 8 square of colour 3 in a four-colour mode (two bytes a row, every pixel set).
+std::vector<uint8_t> Square() {
+  return PictureBitmap(8, 8, std::vector<uint8_t>(16, 0xFF));
+}
+
+// A lesson in mode 1 whose first frame shows one picture window of the given entries and then
+// waits for Enter, which leads to a second frame that keeps the screen and waits for Esc.
+class PictureLesson {
+ public:
+  PictureLesson() {
+    lesson.Defaults({.StartScreenMode = 1});
+    lesson.LibraryPicture("SQ", Square());
+  }
+
+  void Frame(store::PiwFields window, std::vector<store::PicFields> pictures,
+             std::vector<store::CtrFields> ops = {}) {
+    window.FirstPicture = lesson.PictureEntries(std::move(pictures));
+    lesson.AddFrame({.Name = "PICTURES",
+                     .CtrIndex = lesson.CounterOps(std::move(ops)),
+                     .PiwIndex = lesson.Add(window),
+                     .XkyIndex = lesson.ExitKeys({{.Code = 0, .Char = 13, .TargetFrame = 1}})});
+    lesson.AddFrame({.Name = "AFTER",
+                     .XkyIndex = lesson.ExitKeys({{.Code = 27, .Char = 27, .TargetFrame = -1}})});
+  }
+
+  // Plays with the keys, which may write shots into the scratch folder as NAME.png.
+  void Play(const std::string& keys) {
+    lesson.Write();
+    run = std::make_unique<TestHost>(lesson.directory(), keys);
+    run->Run();
+  }
+  std::string Shot(const std::string& name) const { return (scratch.path() / name).string(); }
+  int PixelIn(const std::string& shot, int x, int y) const {
+    const auto image = platform::ReadPng(scratch.path() / (shot + ".png"));
+    EXPECT_TRUE(image) << shot;
+    if (!image) return -1;
+    // The renderer's colours of palette 1 in mode 1: 0 black, 3 white; enough to tell them apart.
+    return image->rgb[(static_cast<size_t>(y) * image->width_px + x) * 3] > 0x80 ? 3 : 0;
+  }
+  int Pixel(int x, int y) const { return run->pc().graphics.GetPixel(x, y); }
+
+  LessonBuilder lesson;
+  testing::ScratchFolder scratch{"pictures"};
+  std::unique_ptr<TestHost> run;
+};
+
+constexpr store::PiwFields kWindow{.Left = 100, .Top = 50, .Right = 199, .Bottom = 149};
+
+TEST(PictureWindows, AnXorPictureInPlaceBlinksAndStaysShown) {
+  PictureLesson t;
+  // Shown 100 ms, gone 100 ms, twice, then shown: draw, pause, erase, pause, ... draw, pause,
+  // pause.
+  t.Frame(kWindow, {{.Name = "SQ", .X = 10, .Y = 10, .Mode = 1, .RepeatCount = 2, .Delay = 10}});
+  std::string keys;
+  for (const int at : {50, 150, 250, 350, 450, 550}) {
+    keys += "wait:" + std::to_string(at == 50 ? 50 : 100) + " shot:" + t.Shot(std::to_string(at)) +
+            ".png ";
+  }
+  t.Play(keys);
+  std::vector<int> seen;
+  for (const int at : {50, 150, 250, 350, 450, 550})
+    seen.push_back(t.PixelIn(std::to_string(at), 113, 63));
+  EXPECT_EQ(seen, (std::vector<int>{3, 0, 3, 0, 3, 3}));
+  EXPECT_EQ(t.Pixel(113, 63), 3);
+}
+
+TEST(PictureWindows, AMovingXorPictureStaysOnlyAtItsLastPlace) {
+  PictureLesson t;
+  t.Frame(kWindow,
+          {{.Name = "SQ", .X = 0, .Y = 0, .Mode = 1, .RepeatCount = 3, .StepX = 20, .StepY = 5}});
+  t.Play("");
+  for (int i = 0; i <= 3; ++i) {
+    EXPECT_EQ(t.Pixel(100 + 20 * i + 1, 50 + 5 * i + 1), i == 3 ? 3 : 0) << i;
+  }
+}
+
+TEST(PictureWindows, CountersChooseNameAndPlaceAndTheLastPlaceIsKept) {
+  PictureLesson t;
+  t.lesson.LibraryPicture("D(2)", Square());
+  LessonBuilder& l = t.lesson;
+  // A first frame sets counter 20 (C0), which names the picture, and counter 5, its x; it passes
+  // on by itself.
+  l.AddFrame({.Name = "SET",
+              .CtrIndex = l.CounterOps({{.Operand = 2, .CounterIndex = 20, .Operator = '='},
+                                        {.Operand = 30, .CounterIndex = 5, .Operator = '='}}),
+              .XkyIndex = l.ExitKeys({{.Code = 0, .Char = 128, .TargetFrame = 1}})});
+  // The picture frame: after Enter, X and Y read where the picture went, in the window.
+  store::PiwFields window = kWindow;
+  window.FirstPicture = l.PictureEntries({{.Name = "D(C0)", .X = 10005, .Y = 7}});
+  l.AddFrame({.Name = "PICTURE",
+              .CtrIndex = l.CounterOps(
+                  {{.CounterIndex = 40, .Operator = 'X'}, {.CounterIndex = 41, .Operator = 'Y'}}),
+              .PiwIndex = l.Add(window),
+              .XkyIndex = l.ExitKeys({{.Code = 0, .Char = 13, .TargetFrame = 2}})});
+  l.AddFrame(
+      {.Name = "AFTER", .XkyIndex = l.ExitKeys({{.Code = 27, .Char = 27, .TargetFrame = -1}})});
+  t.Play("Enter");
+  EXPECT_EQ(t.Pixel(131, 58), 3);
+  EXPECT_EQ(t.Pixel(129, 58), 0);
+  const std::string state = t.run->State();
+  EXPECT_NE(state.find("\"40\": 30"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"41\": 7"), std::string::npos) << state;
+}
+
+TEST(PictureWindows, APictureThatIsNotInTheLibraryIsReportedByItsStoredName) {
+  PictureLesson t;
+  t.Frame(kWindow, {{.Name = "NOPE(A1)", .X = 0, .Y = 0}, {.Name = "SQ", .X = 0, .Y = 0}});
+  t.Play("wait:100 dump:" + t.Shot("box.txt") + " Space");
+  const auto dump = platform::ReadWholeFile(t.scratch.path() / "box.txt");
+  ASSERT_TRUE(dump);
+  const std::string text(dump->begin(), dump->end());
+  EXPECT_NE(text.find("NOPE(A1) NOT FOUND"), std::string::npos) << text;
+  // The chain goes on after the message.
+  EXPECT_EQ(t.Pixel(101, 51), 3);
+}
+
+TEST(PictureWindows, AWindowForTheFrameIsPutBackWhenTheFrameEnds) {
+  for (const uint8_t kind : {uint8_t{1}, uint8_t{3}}) {
+    PictureLesson t;
+    t.Frame({.Left = 0, .Top = 0, .Right = 99, .Bottom = 99, .Kind = kind},
+            {{.Name = "SQ", .X = 4, .Y = 4}});
+    t.Play("shot:" + t.Shot("during.png") + " Enter");
+    EXPECT_EQ(t.PixelIn("during", 5, 5), 3) << int{kind};
+    EXPECT_EQ(t.Pixel(5, 5), kind == 3 ? 0 : 3) << int{kind};
   }
 }
 
