@@ -156,12 +156,17 @@ void ShowImg(platform::Graphics& graphics, const PictureState& state, ImgDrawBuf
     if (r == 0) {
       std::copy_n(from + s, cut_row_bytes, to);
     } else {
-      for (Wide j = 0; j < cut_row_bytes; ++j) {
-        const Wide at = s + j;
-        uint8_t value = static_cast<uint8_t>(from[at] << r);
-        if (at + 1 < row_bytes) value = static_cast<uint8_t>(value | (from[at + 1] >> (8 - r)));
-        to[j] = value;
+      // Every byte but the last takes its second half from the next source byte, which is in the
+      // row; the last one only when that byte is still in it.
+      const Wide last = cut_row_bytes - 1;
+      for (Wide j = 0; j < last; ++j) {
+        to[j] = static_cast<uint8_t>((from[s + j] << r) | (from[s + j + 1] >> (8 - r)));
       }
+      uint8_t value = static_cast<uint8_t>(from[s + last] << r);
+      if (s + last + 1 < row_bytes) {
+        value = static_cast<uint8_t>(value | (from[s + last + 1] >> (8 - r)));
+      }
+      to[last] = value;
     }
     to[cut_row_bytes - 1] &= last_mask;
   }
