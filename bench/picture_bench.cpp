@@ -7,11 +7,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "allocation_count.h"
 #include "pictures/picture_drawing.h"
+#include "pictures/picture_windows.h"
 #include "platform/graphics.h"
+#include "platform/machine.h"
+#include "screen/screen_modes.h"
+#include "screen/window_stack.h"
+#include "store/record_layouts.h"
 
 namespace lectern::pictures {
 namespace {
@@ -80,6 +86,43 @@ BENCHMARK(BM_ShowImg)
     ->Args({24, 16, -5, -5, 0})
     ->Args({24, 16, 101, 57, 5})
     ->Args({24, 16, -5, -5, 5});
+
+// A frame's picture window with one sprite moved by XOR along 100 places, as a lesson animates a
+// picture: 100 drawings and 99 erasures a pass, no pauses (delay 0). Reports the pass's time and
+// its allocations.
+void BM_MovingPictureWindow(benchmark::State& state) {
+  auto pc = std::make_unique<platform::Machine>();
+  screen::ScreenState screen;
+  screen::WindowStacks stacks;
+  screen::SetGraphicsMode(screen, *pc, screen::ModeChange::StartUp, kMode);
+  auto pictures = std::make_unique<PictureState>();
+  std::vector<uint8_t> sprite(kBitmapHeaderBytes + 6 * 16);
+  Noise(sprite, 3);
+  sprite[0] = 23;  // 24 x 16
+  sprite[1] = 0;
+  sprite[2] = 15;
+  sprite[3] = 0;
+  pictures->library.push_back({.Name = "CAR", .Packed = PackImage(sprite)});
+  store::RecordStore records;
+  const auto add = [&](const auto& fields) {
+    const std::vector<uint8_t> record = store::BuildRecord(fields);
+    auto& bytes = records.kinds[store::KindIndex(std::decay_t<decltype(fields)>::kKind)].records;
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  };
+  add(store::PiwFields{.Left = 0, .Top = 40, .Right = 319, .Bottom = 159, .FirstPicture = 0});
+  add(store::PicFields{.Name = "CAR", .X = 0, .Y = 50, .Mode = 1, .RepeatCount = 99, .StepX = 3});
+  const logic::Counters counters;
+  const screen::Display display{stacks, screen, *pc};
+  const size_t allocations_before = bench::AllocationCount();
+  for (auto _ : state) {
+    ShowPicWindow(*pictures, records, counters, display, 0);
+    benchmark::DoNotOptimize(pc->graphics.frame().data());
+  }
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations_before),
+                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MovingPictureWindow);
 
 }  // namespace
 }  // namespace lectern::pictures

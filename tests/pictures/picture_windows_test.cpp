@@ -199,5 +199,17 @@ TEST(PictureWindows, AWindowForTheFrameIsPutBackWhenTheFrameEnds) {
   }
 }
 
+// A picture window needs the graphics screen: on the text screen the element leaves everything
+// alone, and nothing is put back at the frame's end either (no "No Window To Remove").
+TEST(PictureWindows, OnTheTextScreenAPictureWindowDoesNothing) {
+  PictureLesson t;
+  t.lesson.Defaults({.StartScreenMode = 6});
+  t.Frame({.Left = 0, .Top = 0, .Right = 99, .Bottom = 99, .Kind = 3},
+          {{.Name = "SQ"}, {.Name = "MISSING"}});
+  t.Play("Enter");
+  EXPECT_EQ(t.run->player().CurrentFrame, 1);
+  EXPECT_EQ(t.run->TextDump().find_first_not_of("\n"), std::string::npos) << t.run->TextDump();
+}
+
 }  // namespace
 }  // namespace lectern::pictures
