@@ -7,10 +7,9 @@
 namespace lectern::shell {
 namespace {
 
-// The order of a frame's elements on the screen. The input fields take their place after the
-// counter displays.
-constexpr std::array<FrameStep, 5> kFrameElements = {PrepareScreen, ShowTextWindows, ShowPicWindow,
-                                                     ShowCounters, ShowFrameName};
+// The order of a frame's elements on the screen.
+constexpr std::array<FrameStep, 6> kFrameElements = {PrepareScreen, ShowTextWindows, ShowPicWindow,
+                                                     ShowCounters,  RunInputFields,  ShowFrameName};
 
 // What a pass does after the elements: the operations run on what the key loop decided, and the
 // exits test the counters as the operations left them.

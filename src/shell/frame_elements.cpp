@@ -6,6 +6,7 @@
 #include "logic/counter_display.h"
 #include "logic/counter_ops.h"
 #include "logic/exits.h"
+#include "logic/input_fields.h"
 #include "pictures/picture_windows.h"
 #include "platform/machine.h"
 #include "screen/keyboard.h"
@@ -78,6 +79,12 @@ void ShowPicWindow(Player& player) {
   if (piw < 0) return;
   player.RestorePicWin =
       pictures::ShowPicWindow(player.pictures, player.store, player.counters, Display(player), piw);
+}
+
+void RunInputFields(Player& player) {
+  const int16_t first = store::InpIndex(Frame(player));
+  if (first < 0) return;
+  logic::RunInputFields(player.store, player.counters, player.keys, Display(player), first);
 }
 
 void ShowFrameName(Player& player) {

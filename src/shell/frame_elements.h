@@ -24,6 +24,8 @@ void ShowTextWindows(Player& player);
 void ShowCounters(Player& player);
 // The frame's picture window, when it has one.
 void ShowPicWindow(Player& player);
+// The frame's input fields, when it has any: shown, then typed into as each field asks.
+void RunInputFields(Player& player);
 // The frame's name at the place the settings give, when they ask for it.
 void ShowFrameName(Player& player);
 
