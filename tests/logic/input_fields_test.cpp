@@ -124,7 +124,7 @@ TEST(InputFields, TheEndKeyEndsAFieldAndTheNextWithTheSameKey) {
   EXPECT_EQ(screen[2], "a3");
 }
 
-TEST(InputFields, AFieldWithoutDataKeepsItsAnswersForLaterFrames) {
+TEST(InputFields, TheAnswersOfAFieldWithoutDataAreKept) {
   FieldLesson t;
   // Both fields are the same record: the answer must be found through the FirstData that the
   // first run of the field gave it.
