@@ -79,8 +79,8 @@ std::string GetDataItem(store::RecordStore& store, int16_t item) {
   return {slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(length)};
 }
 
-void PutDataItem(store::RecordStore& store, const screen::Display& display,
-                 std::string_view text, int16_t item) {
+void PutDataItem(store::RecordStore& store, const screen::Display& display, std::string_view text,
+                 int16_t item) {
   const uint8_t width = store::inp::ItemWidth(store.Current(FileKind::INP));
   // Width 0 has no slot to hold a text; items before 1 are not the field's.
   if (width == 0 || item < 1) return;

@@ -23,8 +23,8 @@ std::string GetDataItem(store::RecordStore& store, int16_t item);
 
 // Stores the text (at most 40 characters, never longer than the field's ItemWidth) as the
 // item of the field in the INP current-record buffer, extending its DAT chain as needed.
-void PutDataItem(store::RecordStore& store, const screen::Display& display,
-                 std::string_view text, int16_t item);
+void PutDataItem(store::RecordStore& store, const screen::Display& display, std::string_view text,
+                 int16_t item);
 
 // The item number that a FirstItem or LastItem field stands for: the value itself from 1 on, else
 // the value of counter -stored rounded half away from zero. A counter value past the 16-bit range

@@ -294,8 +294,8 @@ class TypedNumberOperation : public ::testing::Test {
   // Runs one I record into counter 1, which starts at 9.
   double RunI(uint8_t op, double operand) {
     counters_.values[1] = platform::DoubleToReal48(9);
-    std::vector<uint8_t> record = store::BuildRecord(store::CtrFields{
-        .Operand = operand, .CounterIndex = 1, .Operator = op, .NextOp = -1});
+    std::vector<uint8_t> record = store::BuildRecord(
+        store::CtrFields{.Operand = operand, .CounterIndex = 1, .Operator = op, .NextOp = -1});
     store_.kinds[store::KindIndex(store::FileKind::CTR)].records = record;
     RunCounterOps(store_, counters_, random_, {screen_.stacks, screen_.s, screen_.pc}, 0, {});
     return platform::Real48ToDouble(counters_.values[1]);

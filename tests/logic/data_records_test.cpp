@@ -79,9 +79,9 @@ TEST_F(DataRecords, ItemsArePackedByTheFieldsWidthAlongTheChain) {
     size_t slot_start;
   };
   const Case cases[] = {
-      {2, 1, 0, 0},   {2, 127, 0, 252}, {2, 128, 1, 0},   {2, 256, 2, 2},  {40, 6, 0, 200},
-      {40, 7, 1, 0},  {40, 13, 2, 0},   {40, 18, 2, 200}, {255, 1, 0, 0},  {255, 2, 1, 0},
-      {255, 3, 2, 0}, {1, 255, 0, 254}, {1, 256, 1, 0},   {128, 2, 1, 0},  {85, 3, 0, 170},
+      {2, 1, 0, 0},   {2, 127, 0, 252}, {2, 128, 1, 0},   {2, 256, 2, 2}, {40, 6, 0, 200},
+      {40, 7, 1, 0},  {40, 13, 2, 0},   {40, 18, 2, 200}, {255, 1, 0, 0}, {255, 2, 1, 0},
+      {255, 3, 2, 0}, {1, 255, 0, 254}, {1, 256, 1, 0},   {128, 2, 1, 0}, {85, 3, 0, 170},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "width " << int{c.width} << " item " << c.item);
@@ -257,8 +257,8 @@ TEST_F(DataRecords, ItemNumbersComeFromTheFieldOrFromACounter) {
     int16_t stored;
     int16_t item;
   };
-  const Case cases[] = {{1, 1}, {300, 300}, {-3, 3}, {-5, -3}, {0, 32767}, {-4, 0}, {-256, 0},
-                        {-32768, 0}};
+  const Case cases[] = {{1, 1},     {300, 300}, {-3, 3},   {-5, -3},
+                        {0, 32767}, {-4, 0},    {-256, 0}, {-32768, 0}};
   for (const Case& c : cases) EXPECT_EQ(ResolveItem(counters, c.stored), c.item) << c.stored;
 }
 
