@@ -1,10 +1,15 @@
 #include "logic/counter_ops.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "logic/counter_records.h"
+#include "logic/data_records.h"
 #include "logic/number_format.h"
+#include "store/record_chains.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
@@ -94,10 +99,36 @@ std::optional<double> Apply(Operation op, double c, std::optional<double> operan
     case Operation::Random:
       return 1.0 + platform::RandomBelow(random, RandomRange(v));
     default:
-      // I among them: the typed number needs the input fields' stored answers, which the player
-      // does not keep yet; until then the counter is left as it is.
       return std::nullopt;
   }
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Operation I: the number in the first item of input field v (a record number of the INP file).
+std::optional<double> TypedNumber(store::RecordStore& store, const Counters& counters,
+                                  const screen::Display& display, double v) {
+  if (v <= -1) {
+    screen::ShowMessage(display, "CANNOT READ COUNTER FROM INPUTFILE");
+    return std::nullopt;
+  }
+  // A v that names no INP record (from -1 to -0.5, which rounds to -1, or past the end of the
+  // file) has no field to read: the counter keeps its value as for a v of -1 or less, but without
+  // the message, as fetches past the end of other kinds pass in silence. Reading the field that
+  // the buffer happened to hold would give a number from an unrelated field.
+  const double n = std::round(v);
+  if (!(n >= 0 && n < static_cast<double>(store.Count(store::FileKind::INP)) && n <= 32767)) {
+    return std::nullopt;
+  }
+  store::SaveCurrent(store, store::FileKind::INP);
+  store::FetchRecord(store, static_cast<int16_t>(n), "INP");
+  const int16_t first =
+      ResolveItem(counters, store::inp::FirstItem(store.Current(store::FileKind::INP)));
+  const std::string text = GetDataItem(store, first);
+  store::RestoreCurrent(store, store::FileKind::INP);
+  return ReadTypedNumber(text);
 }
 
 bool IsOperation(uint8_t letter) {
@@ -127,6 +158,48 @@ bool IsOperation(uint8_t letter) {
 
 }  // namespace
 
+double ReadTypedNumber(std::string_view text) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return 0;
+  std::string_view number = text.substr(start);
+  size_t at = 0;
+  const auto sign = [&] {
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
+  };
+  const auto digits = [&] {
+    const size_t from = at;
+    while (at < number.size() && IsDigit(number[at])) ++at;
+    return number.substr(from, at - from);
+  };
+  sign();
+  if (digits().empty()) return 0;
+  if (at < number.size() && number[at] == '.') {
+    ++at;
+    if (digits().empty()) return 0;
+  }
+  if (at < number.size() && (number[at] == 'E' || number[at] == 'e')) {
+    ++at;
+    sign();
+    const std::string_view power = digits();
+    if (power.empty()) return 0;
+    int value = 0;
+    for (const char digit : power) value = std::min(value * 10 + (digit - '0'), 64);
+    if (value > 63) return 0;
+  }
+  if (at != number.size()) return 0;
+  // from_chars takes no plus sign in front, and reads the rest as checked above, in any locale.
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc{} || end != number.data() + number.size()) return 0;
+  // Outside the six-byte range: above (2 - 2^-39) * 2^126, or below 2^-128 but not zero.
+  const double magnitude = std::fabs(value);
+  const double largest = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
+  const double smallest = std::ldexp(1.0, -128);
+  if (magnitude > largest || (magnitude != 0 && magnitude < smallest)) return 0;
+  return value;
+}
+
 void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Random& random,
                    const screen::Display& display, int16_t first, const OperationInputs& inputs) {
   WalkCtrChain(store, display, first, [&](std::span<const uint8_t> record) {
@@ -141,8 +214,13 @@ void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Rand
       v = number ? std::optional<double>(CounterValue(counters, *number)) : std::nullopt;
     }
     const int c = store::ctr::CounterIndex(record);
-    const std::optional<double> result =
-        Apply(static_cast<Operation>(letter), CounterValue(counters, c), v, random, inputs);
+    const auto operation = static_cast<Operation>(letter);
+    std::optional<double> result;
+    if (operation != Operation::TypedNumber) {
+      result = Apply(operation, CounterValue(counters, c), v, random, inputs);
+    } else if (v) {
+      result = TypedNumber(store, counters, display, *v);
+    }
     // The arithmetic is done in doubles; the stored result is the nearest six-byte real. None of
     // the operations can leave the doubles' range from six-byte operands, but a result past the
     // six-byte range (about 1.7e38) becomes the largest value of its sign, and one below its

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/shown_screen.h"
 #include "store/frame_record.h"
+#include "store/record_layouts.h"
 
 namespace lectern::shell {
 namespace {
@@ -54,8 +55,19 @@ std::string StateJson(const Player& player, std::string_view status) {
     out += (first ? "\"" : ", \"") + std::to_string(i) + "\": " + ShortestNumber(value);
     first = false;
   }
-  // Data records change only when input fields store answers.
-  out += "}, \"dat\": {}}";
+  // The 255 item bytes of each DAT record written during the run, whole: a script cuts them into
+  // slots by the field's width, and zero bytes show where a stored answer ends.
+  out += "}, \"dat\": {";
+  first = true;
+  for (const int16_t n : player.store.written_data) {
+    if (static_cast<size_t>(n) >= player.store.Count(store::FileKind::DAT)) continue;
+    const std::span<const uint8_t> items =
+        store::dat::Items(player.store.Record(store::FileKind::DAT, static_cast<size_t>(n)));
+    out += (first ? "\"" : ", \"") + std::to_string(n) + "\": ";
+    out += Cp437JsonString({reinterpret_cast<const char*>(items.data()), items.size()});
+    first = false;
+  }
+  out += "}}";
   out += '\n';
   return out;
 }

@@ -125,6 +125,72 @@ int16_t NextWindow(std::span<const uint8_t> b) {
 }
 }  // namespace txw
 
+namespace inp {
+uint8_t Column(std::span<const uint8_t> b) {
+  return b[inp_offset::kColumn];
+}
+uint8_t Row(std::span<const uint8_t> b) {
+  return b[inp_offset::kRow];
+}
+uint8_t ColumnStep(std::span<const uint8_t> b) {
+  return b[inp_offset::kColumnStep];
+}
+uint8_t ColumnHeight(std::span<const uint8_t> b) {
+  return b[inp_offset::kColumnHeight];
+}
+uint8_t RowGap(std::span<const uint8_t> b) {
+  return b[inp_offset::kRowGap];
+}
+int16_t FirstItem(std::span<const uint8_t> b) {
+  return ReadInt16(b, inp_offset::kFirstItem);
+}
+int16_t LastItem(std::span<const uint8_t> b) {
+  return ReadInt16(b, inp_offset::kLastItem);
+}
+uint8_t ShowNumbers(std::span<const uint8_t> b) {
+  return b[inp_offset::kShowNumbers];
+}
+uint8_t FieldMode(std::span<const uint8_t> b) {
+  return b[inp_offset::kFieldMode];
+}
+uint8_t ItemWidth(std::span<const uint8_t> b) {
+  return b[inp_offset::kItemWidth];
+}
+uint8_t EditMode(std::span<const uint8_t> b) {
+  return b[inp_offset::kEditMode];
+}
+uint8_t EndKeyCode(std::span<const uint8_t> b) {
+  return b[inp_offset::kEndKeyCode];
+}
+uint8_t EndKeyChar(std::span<const uint8_t> b) {
+  return b[inp_offset::kEndKeyChar];
+}
+int16_t FirstData(std::span<const uint8_t> b) {
+  return ReadInt16(b, inp_offset::kFirstData);
+}
+void SetFirstData(std::span<uint8_t> b, int16_t record) {
+  WriteInt16(b, inp_offset::kFirstData, record);
+}
+int16_t NextField(std::span<const uint8_t> b) {
+  return ReadInt16(b, inp_offset::kNextField);
+}
+}  // namespace inp
+
+namespace dat {
+std::span<const uint8_t> Items(std::span<const uint8_t> b) {
+  return b.subspan(dat_offset::kItems, kDatItemsBytes);
+}
+std::span<uint8_t> Items(std::span<uint8_t> b) {
+  return b.subspan(dat_offset::kItems, kDatItemsBytes);
+}
+int16_t NextData(std::span<const uint8_t> b) {
+  return ReadInt16(b, dat_offset::kNextData);
+}
+void SetNextData(std::span<uint8_t> b, int16_t record) {
+  WriteInt16(b, dat_offset::kNextData, record);
+}
+}  // namespace dat
+
 namespace txt {
 std::span<const uint8_t> Text(std::span<const uint8_t> b) {
   return b.subspan(txt_offset::kText + 1, b[txt_offset::kText]);

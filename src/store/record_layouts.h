@@ -180,6 +180,33 @@ int16_t FirstText(std::span<const uint8_t> txw);
 int16_t NextWindow(std::span<const uint8_t> txw);
 }  // namespace txw
 
+namespace inp {
+uint8_t Column(std::span<const uint8_t> inp);
+uint8_t Row(std::span<const uint8_t> inp);
+uint8_t ColumnStep(std::span<const uint8_t> inp);
+uint8_t ColumnHeight(std::span<const uint8_t> inp);
+uint8_t RowGap(std::span<const uint8_t> inp);
+int16_t FirstItem(std::span<const uint8_t> inp);  // below 1: names counter -FirstItem
+int16_t LastItem(std::span<const uint8_t> inp);   // below 1: names counter -LastItem
+uint8_t ShowNumbers(std::span<const uint8_t> inp);
+uint8_t FieldMode(std::span<const uint8_t> inp);
+uint8_t ItemWidth(std::span<const uint8_t> inp);
+uint8_t EditMode(std::span<const uint8_t> inp);
+uint8_t EndKeyCode(std::span<const uint8_t> inp);
+uint8_t EndKeyChar(std::span<const uint8_t> inp);
+int16_t FirstData(std::span<const uint8_t> inp);
+void SetFirstData(std::span<uint8_t> inp, int16_t record);
+int16_t NextField(std::span<const uint8_t> inp);
+}  // namespace inp
+
+namespace dat {
+// The 255 bytes of item slots, in place.
+std::span<const uint8_t> Items(std::span<const uint8_t> dat);
+std::span<uint8_t> Items(std::span<uint8_t> dat);
+int16_t NextData(std::span<const uint8_t> dat);
+void SetNextData(std::span<uint8_t> dat, int16_t record);
+}  // namespace dat
+
 namespace txt {
 // The characters the length byte counts, in place (a length above 255 cannot be written).
 std::span<const uint8_t> Text(std::span<const uint8_t> txt);

@@ -57,6 +57,8 @@ void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileK
                     const std::filesystem::path& path) {
   std::vector<uint8_t>& records = store.kinds[KindIndex(kind)].records;
   records.clear();
+  store.kinds[KindIndex(kind)].free_search = 0;
+  if (kind == FileKind::DAT) store.written_data.clear();
   std::optional<std::vector<uint8_t>> content;
   try {
     content = files.ReadWhole(path);
@@ -84,6 +86,7 @@ bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag) {
   }
   const std::span<const uint8_t> record = store.Record(kind, static_cast<size_t>(n));
   std::copy(record.begin(), record.end(), store.Current(kind).begin());
+  store.kinds[KindIndex(kind)].current_number = n;
   // Records past 32767 cannot be named by a record number; they are loaded but never fetched.
   // Finding record 32767 wraps WalkIndex to -32768 like the 16-bit counter it is, so that
   // WalkIndex - 1, taken as 16 bits, still names the record found.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,23 @@ struct KindRecords {
   // garbage), and a fetch that finds nothing leaves them as they are.
   std::array<uint8_t, kLargestRecordBytes> current{};
   std::array<uint8_t, kLargestRecordBytes> second{};
+  // The number of the record each buffer holds, -1 before one was found. WalkIndex tells it only
+  // until the next fetch of any kind; a record changed in its buffer is written back under this
+  // number however many fetches came in between.
+  int16_t current_number = -1;
+  int16_t second_number = -1;
+  // Where the search for a free record (link word -2) starts. It stays on the record it finds,
+  // and once the search has passed the end it stays there: no record becomes free during a run.
+  size_t free_search = 0;
 };
 
 struct RecordStore {
   std::array<KindRecords, kFileKindCount> kinds;
   // After looking for record n: n + 1 when it exists, else the kind's record count.
   int16_t WalkIndex = 0;
+  // The DAT records written during the run (answers, and the records new chains were made of),
+  // for the run's report.
+  std::set<int16_t> written_data;
 
   // `kind` must be a real kind, not None.
   std::span<uint8_t> Current(FileKind kind);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "frontends/headless/key_script.h"
 #include "platform/text_dump.h"
 #include "shell/run_report.h"
@@ -26,6 +28,13 @@ void TestHost::SetIdleLimit(uint64_t ms) {
 int TestHost::Run() {
   outcome_ = shell::RunLesson(player_);
   return platform::ExitCode(outcome_.status);
+}
+
+std::vector<std::string> DumpLines(const std::string& dump) {
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 std::string TestHost::TextDump() const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/file_outputs.h"
 #include "frontends/headless/headless_host.h"
@@ -17,6 +18,9 @@
 #include "shell/player.h"
 
 namespace lectern::testing {
+
+// The lines of a text dump, one entry a screen row.
+std::vector<std::string> DumpLines(const std::string& dump);
 
 class TestHost {
  public:

@@ -20,13 +20,6 @@ using store::CtrFields;
 
 constexpr uint8_t kEsc = 27;
 
-std::vector<std::string> Lines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::istringstream in(dump);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 CtrFields Set(uint8_t counter, double value) {
   return {.Operand = value, .CounterIndex = counter, .Operator = '='};
 }
@@ -55,7 +48,7 @@ class CounterLesson {
   std::vector<std::string> Play(const std::string& keys = "") {
     run = std::make_unique<TestHost>(lesson.directory(), keys);
     EXPECT_EQ(run->Run(), 3) << run->fatal().value_or("");
-    return Lines(run->TextDump());
+    return DumpLines(run->TextDump());
   }
 
   LessonBuilder lesson;
@@ -92,7 +85,7 @@ TEST(CounterDisplay, ShowsTheValueAsTheFrameBeganOverWhatStoodThere) {
                   {Show(1, '0', 50, 12), {.Operand = 95, .CounterIndex = 1, .Operator = '-'}});
   const auto first = t.lesson.directory() / "first.txt";
   const std::vector<std::string> screen = t.Play("dump:" + first.string() + " Enter");
-  EXPECT_EQ(Lines(FileText(first))[11], std::string(47, ' ') + "100");
+  EXPECT_EQ(DumpLines(FileText(first))[11], std::string(47, ' ') + "100");
   EXPECT_EQ(screen[11], std::string(47, ' ') + "105");
 }
 

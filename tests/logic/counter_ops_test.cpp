@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "kit/scripted_screen.h"
 #include "platform/machine.h"
 #include "screen/window_stack.h"
 #include "store/record_bytes.h"
@@ -214,6 +219,136 @@ TEST_F(CounterOps, AChainRunsEachRecordOnceAndAtMost256Records) {
   Chain(std::vector<store::CtrFields>(300, Op(5, '+', 1)));
   Run();
   EXPECT_EQ(Get(5), 256);
+}
+
+TEST(ReadTypedNumber, OnlyTheNumbersFormGivesANumber) {
+  struct Case {
+    std::string text;
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {"12.5", 12.5},
+      {"  7", 7},
+      {"1e3", 1000},
+      {"-3", -3},
+      {"+4", 4},
+      {"007", 7},
+      {"0.25E-2", 0.0025},
+      {"2e+2", 200},
+      {"1e0038", 1e38},
+      {"1e-38", 1e-38},
+      {"-1.5e10", -1.5e10},
+      // Not the form.
+      {"12.5 ", 0},
+      {".5", 0},
+      {"5.", 0},
+      {"", 0},
+      {"    ", 0},
+      {"\t7", 0},
+      {"1e", 0},
+      {"1e+", 0},
+      {"--1", 0},
+      {"+-1", 0},
+      {"- 1", 0},
+      {"1.2.3", 0},
+      {"1,5", 0},
+      {"0x10", 0},
+      {"inf", 0},
+      {"nan", 0},
+      {std::string("7\0", 2), 0},
+      // A power of ten past 63, and numbers outside the six-byte range.
+      {"1e64", 0},
+      {"1e-64", 0},
+      {"1e39", 0},
+      {"-2e38", 0},
+      {"1e-39", 0},
+      {std::string(41, '9'), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadTypedNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Operation I on three fields: 0 starts at its item 2, 1 at the item counter 3 names, 2 has no
+// records. Their one DAT record holds "12.5", "  42" and "abc" in slots of 10.
+class TypedNumberOperation : public ::testing::Test {
+ protected:
+  explicit TypedNumberOperation(std::string_view script = "") : screen_(script) {
+    store::InpFields field;
+    field.ItemWidth = 10;
+    field.FirstData = 0;
+    std::vector<store::InpFields> fields(3, field);
+    fields[0].FirstItem = 2;
+    fields[1].FirstItem = -3;
+    fields[2].FirstData = -1;
+    for (const auto& f : fields) Append(store::FileKind::INP, store::BuildRecord(f));
+    store::DatFields data;
+    std::fill(data.Items.begin(), data.Items.begin() + 30, uint8_t{0});
+    for (const auto& [at, text] : {std::pair{0, "12.5"}, {10, "  42"}, {20, "abc"}}) {
+      std::copy_n(text, std::strlen(text), data.Items.begin() + at);
+    }
+    Append(store::FileKind::DAT, store::BuildRecord(data));
+  }
+  void Append(store::FileKind kind, const std::vector<uint8_t>& record) {
+    auto& bytes = store_.kinds[store::KindIndex(kind)].records;
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  // Runs one I record into counter 1, which starts at 9.
+  double RunI(uint8_t op, double operand) {
+    counters_.values[1] = platform::DoubleToReal48(9);
+    std::vector<uint8_t> record = store::BuildRecord(
+        store::CtrFields{.Operand = operand, .CounterIndex = 1, .Operator = op, .NextOp = -1});
+    store_.kinds[store::KindIndex(store::FileKind::CTR)].records = record;
+    RunCounterOps(store_, counters_, random_, {screen_.stacks, screen_.s, screen_.pc}, 0, {});
+    return platform::Real48ToDouble(counters_.values[1]);
+  }
+
+  store::RecordStore store_;
+  Counters counters_;
+  platform::Random random_{.seed = 1};
+  testing::ScriptedScreen screen_;
+};
+
+TEST_F(TypedNumberOperation, ReadsTheFirstItemOfTheFieldThatVNames) {
+  struct Case {
+    const char* what;
+    uint8_t op;
+    double operand;
+    double counter3;
+    double after;
+  };
+  const Case cases[] = {
+      {"the field's own first item", 'I', 0, 0, 42},
+      {"v rounded", 'I', 0.4, 0, 42},
+      {"a first item from a counter", 'I', 1, 0.6, 12.5},
+      {"a counter's first item rounded", 'I', 1.4, 2.6, 0},  // item 3 holds "abc"
+      {"a first item of 0", 'I', 1, 0.2, 0},
+      {"a field without records", 'I', 2, 0, 0},
+      {"v from a counter", 'I' | kReference, 3, 0.5, 12.5},  // counter 3 names field 1
+      {"v naming no record", 'I', 3, 0, 9},
+      {"v rounding to -1", 'I', -0.6, 0, 9},
+      {"v naming no counter", 'I' | kReference, 300, 0, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    counters_.values[3] = platform::DoubleToReal48(c.counter3);
+    // The INP buffer holds field 2 before and after.
+    ASSERT_TRUE(store::FetchRecord(store_, 2, "INP"));
+    EXPECT_EQ(RunI(c.op, c.operand), c.after);
+    EXPECT_EQ(store::inp::FirstData(store_.Current(store::FileKind::INP)), -1);
+    EXPECT_EQ(store_.kinds[store::KindIndex(store::FileKind::INP)].current_number, 2);
+  }
+}
+
+class TypedNumberOperationMessage : public TypedNumberOperation {
+ protected:
+  TypedNumberOperationMessage() : TypedNumberOperation("wait:100 dump:message Enter") {}
+};
+
+TEST_F(TypedNumberOperationMessage, AVOfMinusOneOrLessIsReportedAndChangesNothing) {
+  EXPECT_EQ(RunI('I', -1), 9);
+  const auto& captures = screen_.outputs.captures;
+  ASSERT_EQ(captures.size(), 1u);
+  EXPECT_NE(captures[0].lines.at(1).find("CANNOT READ COUNTER FROM INPUTFILE"), std::string::npos)
+      << captures[0].lines.at(1);
 }
 
 }  // namespace

@@ -25,13 +25,6 @@ using store::TxwFields;
 
 constexpr uint8_t kEsc = 27;
 
-std::vector<std::string> Lines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::istringstream in(dump);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // A lesson whose frames show text windows; each frame waits for Enter, which leads to the next,
 // and the last waits for a key that never comes, so a run ends on its screen.
 class TextLesson {
@@ -60,7 +53,7 @@ class TextLesson {
     lesson.Write();
     run = std::make_unique<TestHost>(lesson.directory(), keys);
     EXPECT_EQ(run->Run(), 3) << run->fatal().value_or("");
-    return Lines(run->TextDump());
+    return DumpLines(run->TextDump());
   }
 
   LessonBuilder lesson;
