@@ -1,23 +1,17 @@
 #include "logic/input_fields.h"
 
-#include <cmath>
 #include <string>
 
 #include "logic/data_records.h"
 #include "logic/number_format.h"
-#include "platform/real48.h"
 #include "screen/line_editor.h"
 #include "screen/text_output.h"
 #include "store/chain_walk.h"
-#include "store/record_bytes.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
 
-namespace offset = store::inp_offset;
-
-constexpr size_t kMaxItemChars = 40;
 constexpr uint8_t kUp = 72;
 constexpr uint8_t kDown = 80;
 constexpr uint8_t kLeft = 75;
@@ -27,20 +21,6 @@ enum class FieldMode : uint8_t { Show = 0, Enter = 1, ShowThenEdit = 2 };
 
 std::span<const uint8_t> Field(const store::RecordStore& store) {
   return store.Current(store::FileKind::INP);
-}
-
-// FirstItem and LastItem: 1 or more is the item number; below 1, the counter |f| holds it,
-// rounded half away from zero. A value that names no counter (below -255), or a counter whose
-// value rounds to 0 or less, gives 0, and the field is skipped; a value above the largest item
-// number a record can name counts as that number.
-int16_t ResolveItem(const Counters& counters, int16_t f) {
-  if (f >= 1) return f;
-  const int counter = -f;
-  if (counter >= kCounterCount) return 0;
-  const double value =
-      std::round(platform::Real48ToDouble(counters.values[static_cast<size_t>(counter)]));
-  if (!(value >= 1)) return 0;
-  return value > 32767 ? int16_t{32767} : static_cast<int16_t>(value);
 }
 
 struct Cell {
@@ -54,12 +34,14 @@ struct Cell {
 // the division means something.
 Cell ItemCell(std::span<const uint8_t> inp, int16_t first, int16_t item) {
   const int k = item - first + 1;
-  const int height = inp[offset::kColumnHeight] == 0 ? 1 : inp[offset::kColumnHeight];
+  const int height = store::inp::ColumnHeight(inp) == 0 ? 1 : store::inp::ColumnHeight(inp);
   const int in_column = (k - 1) % height;
-  const auto col = static_cast<uint8_t>(inp[offset::kColumn] +
-                                        ((k - 1) / height) * inp[offset::kColumnStep]);
-  auto row = static_cast<uint8_t>(inp[offset::kRow] + in_column);
-  if (inp[offset::kRowGap] != 0) row = static_cast<uint8_t>(row + in_column * inp[offset::kRowGap]);
+  const auto col = static_cast<uint8_t>(store::inp::Column(inp) +
+                                        ((k - 1) / height) * store::inp::ColumnStep(inp));
+  auto row = static_cast<uint8_t>(store::inp::Row(inp) + in_column);
+  if (store::inp::RowGap(inp) != 0) {
+    row = static_cast<uint8_t>(row + in_column * store::inp::RowGap(inp));
+  }
   return {col, row};
 }
 
@@ -68,7 +50,7 @@ Cell ItemCell(std::span<const uint8_t> inp, int16_t first, int16_t item) {
 Cell NumberedCell(const screen::Display& display, std::span<const uint8_t> inp, int16_t first,
                   int16_t last, int16_t item) {
   Cell cell = ItemCell(inp, first, item);
-  if (inp[offset::kShowNumbers] == 0) return cell;
+  if (store::inp::ShowNumbers(inp) == 0) return cell;
   const auto widest = static_cast<int16_t>(NumToStr(last, 0).view().size());
   screen::WriteRight(display.s, display.pc, cell.row, static_cast<int16_t>(cell.col + widest),
                      NumToStr(item, 0).view());
@@ -77,17 +59,17 @@ Cell NumberedCell(const screen::Display& display, std::span<const uint8_t> inp, 
 }
 
 std::string Cut(std::string text) {
-  if (text.size() > kMaxItemChars) text.resize(kMaxItemChars);
+  if (text.size() > kDataItemMaxChars) text.resize(kDataItemMaxChars);
   return text;
 }
 
 void RunField(store::RecordStore& store, const Counters& counters, screen::KeyState& keys,
               const screen::Display& display) {
   keys.InsertMode = false;  // every field starts in overwrite mode
-  const int16_t first = ResolveItem(counters, store::ReadInt16(Field(store), offset::kFirstItem));
-  const int16_t last = ResolveItem(counters, store::ReadInt16(Field(store), offset::kLastItem));
+  const int16_t first = ResolveItem(counters, store::inp::FirstItem(Field(store)));
+  const int16_t last = ResolveItem(counters, store::inp::LastItem(Field(store)));
   if (first <= 0 || last <= 0) return;
-  const auto mode = static_cast<FieldMode>(Field(store)[offset::kFieldMode]);
+  const auto mode = static_cast<FieldMode>(store::inp::FieldMode(Field(store)));
 
   // Both passes handle their first item before any test, so a field whose first item lies after
   // its last still shows and edits that one.
@@ -109,10 +91,10 @@ void RunField(store::RecordStore& store, const Counters& counters, screen::KeySt
       const Cell cell = NumberedCell(display, Field(store), first, last, number);
       if (!IsEndKey(Field(store), keys)) {
         text = Cut(screen::EditLine(display.s, keys, display.pc, cell.col, cell.row,
-                                    Field(store)[offset::kItemWidth],
-                                    Field(store)[offset::kEditMode], text));
+                                    store::inp::ItemWidth(Field(store)),
+                                    store::inp::EditMode(Field(store)), text));
         PutDataItem(store, display, text, number);
-        item = StepItem(item, keys.KeyCode, first, last, Field(store)[offset::kColumnHeight]);
+        item = StepItem(item, keys.KeyCode, first, last, store::inp::ColumnHeight(Field(store)));
       }
       // Down past the last item (or any step past it) ends the field.
     } while (!IsEndKey(Field(store), keys) && item <= last);
@@ -122,7 +104,8 @@ void RunField(store::RecordStore& store, const Counters& counters, screen::KeySt
 }  // namespace
 
 bool IsEndKey(std::span<const uint8_t> inp, const screen::KeyState& keys) {
-  return keys.KeyCode == inp[offset::kEndKeyCode] && keys.KeyChar == inp[offset::kEndKeyChar];
+  return keys.KeyCode == store::inp::EndKeyCode(inp) &&
+         keys.KeyChar == store::inp::EndKeyChar(inp);
 }
 
 int StepItem(int item, uint8_t key_code, int first, int last, int column_height) {
@@ -152,7 +135,7 @@ void RunInputFields(store::RecordStore& store, const Counters& counters, screen:
   store::FetchRecord(store, first, "INP");
   for (;;) {
     RunField(store, counters, keys, display);
-    const int16_t next = store::ReadInt16(Field(store), offset::kNextField);
+    const int16_t next = store::inp::NextField(Field(store));
     if (next < 0 || !walk.Enter(next)) break;
     store::FetchRecord(store, next, "INP");
   }

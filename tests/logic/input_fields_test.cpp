@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@ namespace {
 using store::InpFields;
 
 constexpr uint8_t kF10 = 68;
-
-std::vector<std::string> Lines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::istringstream in(dump);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // A text-mode lesson: frame 0 holds the fields and leads on with F1; frame 1 shows whatever
 // fields it is given and waits for a key that never comes.
@@ -46,7 +38,7 @@ class FieldLesson {
     lesson.Write();
     run = std::make_unique<TestHost>(lesson.directory(), keys);
     EXPECT_EQ(run->Run(), 3) << run->fatal().value_or("");
-    return Lines(run->TextDump());
+    return DumpLines(run->TextDump());
   }
 
   LessonBuilder lesson;
