@@ -126,8 +126,8 @@ class LineEditor {
     if (own_font_) {
       DrawText(s_, pc_, x, y_, text);
     } else {
-      platform::ConsoleWrite(
-          pc_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      platform::ConsoleWrite(pc_,
+                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     }
   }
 

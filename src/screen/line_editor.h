@@ -33,18 +33,18 @@ struct CharSetMode {
 
 // The modes 0 to 11 that an input field names.
 inline constexpr std::array<CharSetMode, 12> kCharSetModes = {{
-    {},                                                           // 0: nothing can be typed
-    {.numeric = true},                                            // 1
-    {.lower = true, .folding = CaseFolding::ToLower},             // 2
-    {.upper = true, .folding = CaseFolding::ToUpper},             // 3
-    {.lower = true, .upper = true},                               // 4
+    {},                                                                 // 0: nothing can be typed
+    {.numeric = true},                                                  // 1
+    {.lower = true, .folding = CaseFolding::ToLower},                   // 2
+    {.upper = true, .folding = CaseFolding::ToUpper},                   // 3
+    {.lower = true, .upper = true},                                     // 4
     {.numeric = true, .lower = true, .folding = CaseFolding::ToLower},  // 5
     {.numeric = true, .upper = true, .folding = CaseFolding::ToUpper},  // 6
-    {.numeric = true, .lower = true, .upper = true},              // 7
-    {.any = true},                                                // 8
-    {.any = true, .digits = false},                               // 9
-    {.any = true, .folding = CaseFolding::ToUpper},               // 10
-    {.any = true, .folding = CaseFolding::ToLower},               // 11
+    {.numeric = true, .lower = true, .upper = true},                    // 7
+    {.any = true},                                                      // 8
+    {.any = true, .digits = false},                                     // 9
+    {.any = true, .folding = CaseFolding::ToUpper},                     // 10
+    {.any = true, .folding = CaseFolding::ToLower},                     // 11
 }};
 
 // The key's character as mode `mode` folds it; a mode above 11 folds nothing.

@@ -33,9 +33,9 @@ struct EditCase {
   uint8_t width = 10;
   uint8_t mode = 8;
   bool insert = false;
-  std::string keys;  // typed before the screen is looked at
-  std::string last;  // the key typed after that
-  int cursor = 0;    // characters before the cursor when the last key comes
+  std::string keys;   // typed before the screen is looked at
+  std::string last;   // the key typed after that
+  int cursor = 0;     // characters before the cursor when the last key comes
   std::string shown;  // the field's text when the last key comes
   std::string result;
   uint8_t key_char = 13;
@@ -53,12 +53,11 @@ std::string Script(const EditCase& c) {
 const std::vector<EditCase>& Cases() {
   static const std::vector<EditCase> cases = {
       // Overwriting.
-      {"typing over the first character starts a new answer", "123", 5, 1, false, R"("7")",
-       "Enter", 1, "7", "7"},
-      {"overwriting goes on after the new first character", "123", 5, 1, false, R"("78")",
-       "Enter", 2, "78", "78"},
-      {"Right ends the editing at once", "123", 5, 1, false, "", "Right", 0, "123", "123", 0,
-       0x4D},
+      {"typing over the first character starts a new answer", "123", 5, 1, false, R"("7")", "Enter",
+       1, "7", "7"},
+      {"overwriting goes on after the new first character", "123", 5, 1, false, R"("78")", "Enter",
+       2, "78", "78"},
+      {"Right ends the editing at once", "123", 5, 1, false, "", "Right", 0, "123", "123", 0, 0x4D},
       {"Del does nothing and does not end", "abc", 5, 8, false, "Del", "Enter", 0, "abc", "abc"},
       {"Backspace at the start does nothing", "abc", 5, 8, false, "Backspace", "Enter", 0, "abc",
        "abc"},
@@ -75,8 +74,8 @@ const std::vector<EditCase>& Cases() {
       // Inserting.
       {"Right, then a character between", "abc", 5, 7, true, R"(Right "X")", "Enter", 2, "aXbc",
        "aXbc"},
-      {"a character at the start of a full field pushes the last out", "abcd", 4, 8, true,
-       R"("X")", "Enter", 1, "Xabc", "Xabc", 13, 0, "Xabcd"},
+      {"a character at the start of a full field pushes the last out", "abcd", 4, 8, true, R"("X")",
+       "Enter", 1, "Xabc", "Xabc", 13, 0, "Xabcd"},
       {"Right reaching the width ends the editing", "ab", 2, 8, true, "Right", "Right", 1, "ab",
        "ab", 0, 0x4D},
       {"End, Left and Home", "abc", 6, 8, true, R"(End Left "X" Home "Y")", "Enter", 1, "YabXc",
@@ -87,14 +86,14 @@ const std::vector<EditCase>& Cases() {
        "Ctrl+Right Ctrl+Right", "Enter", 9, "one  two three", "one  two three"},
       {"a word move to the right stops at the end", "one  two three", 20, 8, true,
        "Ctrl+Right Ctrl+Right Ctrl+Right", "Enter", 14, "one  two three", "one  two three"},
-      {"word moves to the left", "one  two three", 20, 8, true, "End Ctrl+Left Ctrl+Left",
-       "Enter", 5, "one  two three", "one  two three"},
+      {"word moves to the left", "one  two three", 20, 8, true, "End Ctrl+Left Ctrl+Left", "Enter",
+       5, "one  two three", "one  two three"},
       {"a word move to the left stops at the start", "one two", 20, 8, true,
        "End Ctrl+Left Ctrl+Left", "Enter", 0, "one two", "one two"},
-      {"Ctrl+End cuts the text at the cursor", "one  two three", 20, 8, true,
-       "Ctrl+Right Ctrl+End", "Enter", 5, "one  ", "one  "},
-      {"Del takes the character under the cursor", "abc", 5, 8, true, "Right Del", "Enter", 1,
-       "ac", "ac"},
+      {"Ctrl+End cuts the text at the cursor", "one  two three", 20, 8, true, "Ctrl+Right Ctrl+End",
+       "Enter", 5, "one  ", "one  "},
+      {"Del takes the character under the cursor", "abc", 5, 8, true, "Right Del", "Enter", 1, "ac",
+       "ac"},
       {"Del at the end does nothing", "abc", 5, 8, true, "End Del", "Enter", 3, "abc", "abc"},
       {"Backspace at the end", "abc", 5, 8, true, "End Backspace", "Enter", 2, "ab", "ab"},
       {"Backspace in the middle", "abc", 5, 8, true, "Right Right Backspace", "Enter", 1, "ac",
@@ -108,13 +107,12 @@ const std::vector<EditCase>& Cases() {
       {"Ins from overwriting to inserting", "abc", 5, 8, false, R"(Ins Right "X")", "Enter", 2,
        "aXbc", "aXbc"},
       {"Ins from inserting to overwriting", "abc", 5, 8, true, R"(Ins "Z")", "Enter", 1, "Z", "Z"},
-      {"overwriting in the middle with a wider character", "abcd", 6, 8, true,
-       R"(Right Ins "Y")", "Enter", 2, "aYcd", "aYcd"},
+      {"overwriting in the middle with a wider character", "abcd", 6, 8, true, R"(Right Ins "Y")",
+       "Enter", 2, "aYcd", "aYcd"},
       {"overwriting in the middle with a narrower character", "abWd", 6, 8, true,
        R"(Right Right Ins "X")", "Enter", 3, "abXd", "abXd"},
       {"the cursor on a wide character", "aWb", 6, 8, true, "Right", "Enter", 1, "aWb", "aWb"},
-      {"the overwriting cursor on a wide character", "Wb", 6, 8, false, "", "Enter", 0, "Wb",
-       "Wb"},
+      {"the overwriting cursor on a wide character", "Wb", 6, 8, false, "", "Enter", 0, "Wb", "Wb"},
       // Characters above 127.
       {"Right after a character above 127 types it again", "", 5, 8, true, "char:225 Right",
        "Enter", 2, "\xE1\xE1", "\xE1\xE1"},
@@ -153,7 +151,8 @@ TEST(LineEditor, AdapterFontOnTheTextScreen) {
   for (const EditCase& c : Cases()) {
     SCOPED_TRACE(CaseName(c));
     ScriptedScreen bench(Script(c));
-    for (int col = 1; col <= 80; ++col) bench.pc.console.video_memory[ScriptedScreen::Cell(col, kRow)] = '.';
+    for (int col = 1; col <= 80; ++col)
+      bench.pc.console.video_memory[ScriptedScreen::Cell(col, kRow)] = '.';
     KeyState keys;
     keys.InsertMode = c.insert;
     const std::string result =
@@ -282,18 +281,10 @@ TEST(LineEditor, EachCharacterSetModeAcceptsItsCharactersFoldedAsItSays) {
   // a, Z, 5, -, ., !, a blank, e acute (130), and the controls 10 and 12, which no mode takes.
   const std::string typed = R"("aZ5-.! " char:130 char:10 char:12)";
   const std::vector<ModeCase> cases = {
-      {0, ""},
-      {1, "5-."},
-      {2, "az"},
-      {3, "AZ"},
-      {4, "aZ"},
-      {5, "az5-."},
-      {6, "AZ5-."},
-      {7, "aZ5-."},
-      {8, "aZ5-.! \x82"},
-      {9, "aZ-.! \x82"},
-      {10, "AZ5-.! \x82"},
-      {11, "az5-.! \x82"},
+      {0, ""},           {1, "5-."},          {2, "az"},
+      {3, "AZ"},         {4, "aZ"},           {5, "az5-."},
+      {6, "AZ5-."},      {7, "aZ5-."},        {8, "aZ5-.! \x82"},
+      {9, "aZ-.! \x82"}, {10, "AZ5-.! \x82"}, {11, "az5-.! \x82"},
       {12, ""},  // past the table: nothing can be typed
       {255, ""},
   };
@@ -309,7 +300,8 @@ TEST(LineEditor, EachCharacterSetModeAcceptsItsCharactersFoldedAsItSays) {
 
 TEST(LineEditor, EscShowsTheFirstTextAgainCutToTheField) {
   ScriptedScreen bench(R"("x" Esc)");
-  for (int col = 1; col <= 80; ++col) bench.pc.console.video_memory[ScriptedScreen::Cell(col, 1)] = '.';
+  for (int col = 1; col <= 80; ++col)
+    bench.pc.console.video_memory[ScriptedScreen::Cell(col, 1)] = '.';
   KeyState keys;
   keys.InsertMode = true;
   EXPECT_EQ(EditLine(bench.s, keys, bench.pc, 1, 1, 4, 8, "abcdef"), "abcd");
@@ -324,7 +316,9 @@ TEST(LineEditor, InsertModeAndTheLastCharacterCarryOverToTheNextField) {
   keys.InsertMode = false;
   EXPECT_EQ(EditLine(bench.s, keys, bench.pc, 1, 1, 1, 8, ""), "\xE1");
   EXPECT_TRUE(keys.InsertMode);
-  EXPECT_EQ(EditLine(bench.s, keys, bench.pc, 1, 2, 5, 8, "ab"), "\xE1" "ab");
+  EXPECT_EQ(EditLine(bench.s, keys, bench.pc, 1, 2, 5, 8, "ab"),
+            "\xE1"
+            "ab");
 }
 
 TEST(LineEditor, TheCursorBlinksInThePlayersClockUntilAKeyComes) {
