@@ -77,7 +77,8 @@ void RunField(store::RecordStore& store, const Counters& counters, screen::KeySt
     int item = first;
     do {
       const std::string text = GetDataItem(store, static_cast<int16_t>(item));
-      const Cell cell = NumberedCell(display, Field(store), first, last, static_cast<int16_t>(item));
+      const Cell cell =
+          NumberedCell(display, Field(store), first, last, static_cast<int16_t>(item));
       screen::WriteOpaque(display.s, display.pc, cell.col, cell.row, text);
       ++item;
     } while (!IsEndKey(Field(store), keys) && item <= last);
@@ -104,8 +105,7 @@ void RunField(store::RecordStore& store, const Counters& counters, screen::KeySt
 }  // namespace
 
 bool IsEndKey(std::span<const uint8_t> inp, const screen::KeyState& keys) {
-  return keys.KeyCode == store::inp::EndKeyCode(inp) &&
-         keys.KeyChar == store::inp::EndKeyChar(inp);
+  return keys.KeyCode == store::inp::EndKeyCode(inp) && keys.KeyChar == store::inp::EndKeyChar(inp);
 }
 
 int StepItem(int item, uint8_t key_code, int first, int last, int column_height) {

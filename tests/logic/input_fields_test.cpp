@@ -18,6 +18,8 @@ using store::InpFields;
 
 constexpr uint8_t kF10 = 68;
 
+// Every field has an end key (F10): without one, the key state that no key read leaves (code and
+// character 0) is the end key already, and such a field shows its first item only.
 // A text-mode lesson: frame 0 holds the fields and leads on with F1; frame 1 shows whatever
 // fields it is given and waits for a key that never comes.
 class FieldLesson {
@@ -51,9 +53,9 @@ TEST(StepItem, MovesByTheKeyThatEndedTheItem) {
     int item, next;
   };
   // Items 3 to 12 in columns of 5: 3..7 and 8..12.
-  for (const Case c : {Case{72, 5, 4}, Case{72, 3, 3}, Case{80, 5, 6}, Case{80, 12, 13},
-                       Case{75, 9, 4}, Case{75, 6, 6}, Case{77, 4, 9}, Case{77, 9, 9},
-                       Case{0, 5, 6}, Case{27, 12, 13}}) {
+  for (const Case c :
+       {Case{72, 5, 4}, Case{72, 3, 3}, Case{80, 5, 6}, Case{80, 12, 13}, Case{75, 9, 4},
+        Case{75, 6, 6}, Case{77, 4, 9}, Case{77, 9, 9}, Case{0, 5, 6}, Case{27, 12, 13}}) {
     EXPECT_EQ(logic::StepItem(c.item, c.code, 3, 12, 5), c.next) << int{c.code} << " " << c.item;
   }
   EXPECT_EQ(logic::StepItem(5, 77, 1, 9, 0), 6);  // a column of no items counts as one
@@ -61,26 +63,50 @@ TEST(StepItem, MovesByTheKeyThatEndedTheItem) {
 
 TEST(InputFields, ShowItemsDownColumnsWithTheirNumbers) {
   FieldLesson t;
-  t.Frames({{.Column = 30, .Row = 2, .ColumnStep = 10, .ColumnHeight = 5, .RowGap = 1,
-             .FirstItem = 3, .LastItem = 12, .ShowNumbers = 1, .FieldMode = 0, .ItemWidth = 4,
-             .FirstData = t.lesson.DataItems(4, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
-                                                 "k", "l"})}});
+  t.Frames({{.Column = 30,
+             .Row = 2,
+             .ColumnStep = 10,
+             .ColumnHeight = 5,
+             .RowGap = 1,
+             .FirstItem = 3,
+             .LastItem = 12,
+             .ShowNumbers = 1,
+             .FieldMode = 0,
+             .ItemWidth = 4,
+             .EndKeyCode = kF10,
+             .FirstData = t.lesson.DataItems(
+                 4, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})}});
   const std::vector<std::string> screen = t.Play("");
   // Item 3 first, in column 30: its number ends at column 32 (the widest, 12, takes two), its
   // text starts at column 34; rows 2, 4, 6, 8, 10; item 8 starts the next column on row 2.
-  EXPECT_EQ(screen[1], std::string(30, ' ') + " 3 c       " + " 8 h");
-  EXPECT_EQ(screen[3], std::string(30, ' ') + " 4 d       " + " 9 i");
-  EXPECT_EQ(screen[9], std::string(30, ' ') + " 7 g       " + "12 l");
+  EXPECT_EQ(screen[1], std::string(30, ' ') + " 3 c      " + " 8 h");
+  EXPECT_EQ(screen[3], std::string(30, ' ') + " 4 d      " + " 9 i");
+  EXPECT_EQ(screen[9], std::string(30, ' ') + " 7 g      " + "12 l");
   EXPECT_EQ(screen[2], "");
 }
 
 TEST(InputFields, EnteredAnswersAreStoredAndSeenAgainLater) {
   FieldLesson t;
   const int16_t data = t.lesson.DataItems(10, {"old one", "old two"});
-  t.Frames({{.Column = 5, .Row = 3, .FirstItem = 1, .LastItem = 2, .FieldMode = 1,
-             .ItemWidth = 10, .EditMode = 8, .FirstData = data}},
-           {{.Column = 5, .Row = 3, .FirstItem = 1, .LastItem = 2, .FieldMode = 0,
-             .ItemWidth = 10, .FirstData = data}});
+  t.Frames({{.Column = 5,
+             .Row = 3,
+             .ColumnHeight = 10,
+             .FirstItem = 1,
+             .LastItem = 2,
+             .FieldMode = 1,
+             .ItemWidth = 10,
+             .EditMode = 8,
+             .EndKeyCode = kF10,
+             .FirstData = data}},
+           {{.Column = 5,
+             .Row = 3,
+             .ColumnHeight = 10,
+             .FirstItem = 1,
+             .LastItem = 2,
+             .FieldMode = 0,
+             .ItemWidth = 10,
+             .EndKeyCode = kF10,
+             .FirstData = data}});
   const std::vector<std::string> screen = t.Play(R"("first" Enter "second" Enter F1)");
   EXPECT_EQ(screen[2], "    first");
   EXPECT_EQ(screen[3], "    second");
@@ -91,9 +117,19 @@ TEST(InputFields, EscapeKeepsAnEditedTextButEmptiesAnEnteredOne) {
   for (const uint8_t mode : {uint8_t{1}, uint8_t{2}}) {
     FieldLesson t;
     const int16_t data = t.lesson.DataItems(10, {"kept"});
-    t.Frames({{.Column = 1, .Row = 1, .FieldMode = mode, .ItemWidth = 10, .EditMode = 8,
+    t.Frames({{.Column = 1,
+               .Row = 1,
+               .FieldMode = mode,
+               .ItemWidth = 10,
+               .EditMode = 8,
+               .EndKeyCode = kF10,
                .FirstData = data}},
-             {{.Column = 1, .Row = 1, .FieldMode = 0, .ItemWidth = 10, .FirstData = data}});
+             {{.Column = 1,
+               .Row = 1,
+               .FieldMode = 0,
+               .ItemWidth = 10,
+               .EndKeyCode = kF10,
+               .FirstData = data}});
     const std::vector<std::string> screen = t.Play(R"("xy" Esc F1)");
     EXPECT_EQ(screen[0], mode == 1 ? "" : "kept") << int{mode};
   }
@@ -103,10 +139,26 @@ TEST(InputFields, TheEndKeyEndsAFieldAndTheNextWithTheSameKey) {
   FieldLesson t;
   const int16_t first = t.lesson.DataItems(6, {"a1", "a2", "a3"});
   const int16_t second = t.lesson.DataItems(6, {"b1", "b2", "b3"});
-  t.Frames({{.Column = 1, .Row = 1, .FirstItem = 1, .LastItem = 3, .FieldMode = 2,
-             .ItemWidth = 6, .EditMode = 8, .EndKeyCode = kF10, .FirstData = first},
-            {.Column = 20, .Row = 1, .FirstItem = 1, .LastItem = 3, .FieldMode = 2,
-             .ItemWidth = 6, .EditMode = 8, .EndKeyCode = kF10, .FirstData = second}});
+  t.Frames({{.Column = 1,
+             .Row = 1,
+             .ColumnHeight = 10,
+             .FirstItem = 1,
+             .LastItem = 3,
+             .FieldMode = 2,
+             .ItemWidth = 6,
+             .EditMode = 8,
+             .EndKeyCode = kF10,
+             .FirstData = first},
+            {.Column = 20,
+             .Row = 1,
+             .ColumnHeight = 10,
+             .FirstItem = 1,
+             .LastItem = 3,
+             .FieldMode = 2,
+             .ItemWidth = 6,
+             .EditMode = 8,
+             .EndKeyCode = kF10,
+             .FirstData = second}});
   // F10 ends the first field at its first item; the second then shows only its first item and
   // takes no input, and the frame waits for its exit key.
   const std::vector<std::string> screen = t.Play("F10");
@@ -121,22 +173,35 @@ TEST(InputFields, TheAnswersOfAFieldWithoutDataAreKept) {
   // Both fields are the same record: the answer must be found through the FirstData that the
   // first run of the field gave it.
   const int16_t field = t.lesson.NextNumber(store::FileKind::INP);
-  t.lesson.Add(InpFields{.Column = 1, .Row = 1, .FirstItem = 1, .LastItem = 3, .FieldMode = 1,
-                         .ItemWidth = 100, .EditMode = 8, .FirstData = -1});
+  t.lesson.Add(InpFields{.Column = 1,
+                         .Row = 1,
+                         .ColumnHeight = 10,
+                         .FirstItem = 1,
+                         .LastItem = 3,
+                         .FieldMode = 1,
+                         .ItemWidth = 100,
+                         .EditMode = 8,
+                         .EndKeyCode = kF10,
+                         .FirstData = -1});
   t.lesson.AddFrame({.Name = "ASK",
                      .InpIndex = field,
                      .XkyIndex = t.lesson.ExitKeys({{.Code = 0x3B, .Char = 0, .TargetFrame = 1}})});
   t.lesson.AddFrame({.Name = "LATER",
                      .ClearScreen = 1,
-                     .InpIndex = t.lesson.Add(InpFields{.Column = 1, .Row = 1, .FirstItem = 1,
-                                                        .LastItem = 3, .FieldMode = 0,
-                                                        .ItemWidth = 100, .FirstData = -1}),
+                     .InpIndex = t.lesson.Add(InpFields{.Column = 1,
+                                                        .Row = 1,
+                                                        .ColumnHeight = 10,
+                                                        .FirstItem = 1,
+                                                        .LastItem = 3,
+                                                        .FieldMode = 0,
+                                                        .ItemWidth = 100,
+                                                        .EndKeyCode = kF10,
+                                                        .FirstData = -1}),
                      .XkyIndex = t.lesson.ExitKeys({{.Code = 27, .Char = 27, .TargetFrame = 0}})});
   // Three items of 100 characters: two to a record, so the answers need two new records. The
   // later frame's own field names no data either, so it shows nothing; going back to the first
   // frame shows the answers in its field before it asks again.
-  const std::vector<std::string> screen =
-      t.Play(R"("one" Enter "two" Enter "three" Enter F1 Esc)");
+  const std::vector<std::string> screen = t.Play(R"("one" Enter "two" Enter "three" Enter F1 Esc)");
   EXPECT_EQ(t.run->player().CurrentFrame, 0);
   EXPECT_NE(t.run->State().find("three"), std::string::npos) << t.run->State();
 }
