@@ -6,9 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "kit/scripted_screen.h"
 #include "lesson_builder.h"
+#include "platform/keyboard.h"
+#include "store/record_layouts.h"
 #include "test_host.h"
 
 namespace lectern::testing {
@@ -204,6 +208,62 @@ TEST(InputFields, TheAnswersOfAFieldWithoutDataAreKept) {
   const std::vector<std::string> screen = t.Play(R"("one" Enter "two" Enter "three" Enter F1 Esc)");
   EXPECT_EQ(t.run->player().CurrentFrame, 0);
   EXPECT_NE(t.run->State().find("three"), std::string::npos) << t.run->State();
+}
+
+TEST(InputFields, UpAndDownMoveBetweenTheItemsBeingEdited) {
+  FieldLesson t;
+  const int16_t data = t.lesson.DataItems(6, {"one", "two", "three"});
+  const InpFields field{.Column = 1,
+                        .Row = 1,
+                        .ColumnHeight = 10,
+                        .FirstItem = 1,
+                        .LastItem = 3,
+                        .FieldMode = 2,
+                        .ItemWidth = 6,
+                        .EditMode = 8,
+                        .EndKeyCode = kF10,
+                        .FirstData = data};
+  InpFields later = field;
+  later.FieldMode = 0;
+  t.Frames({field}, {later});
+  // Down to item 2, where "X" replaces the text (typing over at the start of an item replaces it
+  // all); Up back to item 1, Up there stays on item 1, Down twice to item 3, "Z", and Down from
+  // the last item ends the field.
+  const std::vector<std::string> screen = t.Play(R"(Down "X" Up Up Down Down "Z" Down F1)");
+  EXPECT_EQ(screen[0], "one");
+  EXPECT_EQ(screen[1], "X");
+  EXPECT_EQ(screen[2], "Z");
+}
+
+// A key waiting when the frame's fields start is thrown away, unless it is the end key of the
+// first field, which then shows its first item only and takes no input.
+TEST(InputFields, AKeyTypedAheadIsThrownAwayUnlessItIsTheEndKey) {
+  for (const bool end_key : {false, true}) {
+    ScriptedScreen bench(R"("ok" Enter)");
+    store::RecordStore records;
+    const auto add = [&](const auto& fields) {
+      const std::vector<uint8_t> record = store::BuildRecord(fields);
+      auto& bytes = records.kinds[store::KindIndex(std::decay_t<decltype(fields)>::kKind)].records;
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    };
+    add(InpFields{.Column = 1,
+                  .Row = 1,
+                  .FieldMode = 1,
+                  .ItemWidth = 6,
+                  .EditMode = 8,
+                  .EndKeyCode = kF10,
+                  .FirstData = 0});
+    add(store::DatFields{});
+    platform::PushKey(bench.pc.keyboard,
+                      end_key ? platform::Key{0, kF10} : platform::Key{'q', 0x10});
+    screen::KeyState keys;
+    logic::RunInputFields(records, logic::Counters{}, keys, {bench.stacks, bench.s, bench.pc}, 0);
+    const std::string item(
+        reinterpret_cast<const char*>(records.Record(store::FileKind::DAT, 0).data()), 2);
+    EXPECT_EQ(item, end_key ? "  " : "ok") << end_key;
+    EXPECT_EQ(keys.KeyCode, 0);  // the keys of the fields reach no exit key
+    EXPECT_EQ(keys.KeyChar, 0);
+  }
 }
 
 }  // namespace
