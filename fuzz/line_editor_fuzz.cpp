@@ -114,9 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // the keys ran out before the editing ended
   }
   if (result.size() > screen::kMaxTextBytes) __builtin_trap();
-  // In the adapter font typing stops at the field's width; a longer first text stays as long.
+  // In the adapter font typing stops at the field's width; a longer first text stays as long,
+  // and a character typed over the start is an answer of one even in a field of no width.
   const size_t first = std::min(initial.size(), screen::kMaxTextBytes);
-  if (!screen::OwnFontActive(s) && result.size() > std::max<size_t>(width, first)) {
+  if (!screen::OwnFontActive(s) && result.size() > std::max<size_t>({width, first, 1})) {
     __builtin_trap();
   }
   if (s.OpaqueText || s.FixedGlyphWidth != 0) __builtin_trap();
