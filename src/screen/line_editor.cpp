@@ -43,6 +43,23 @@ int16_t Int16(int value) {
   return static_cast<int16_t>(value);
 }
 
+// Own-font text is opaque only inside the editor, and the cursor's width holds only during its
+// blink: both are put back however the editor is left, also when the run is ended from outside
+// while it waits for a key.
+class TextStyleReset {
+ public:
+  explicit TextStyleReset(ScreenState& s) : s_(s) {}
+  TextStyleReset(const TextStyleReset&) = delete;
+  TextStyleReset& operator=(const TextStyleReset&) = delete;
+  ~TextStyleReset() {
+    s_.OpaqueText = false;
+    s_.FixedGlyphWidth = 0;
+  }
+
+ private:
+  ScreenState& s_;
+};
+
 class LineEditor {
  public:
   LineEditor(ScreenState& s, KeyState& keys, platform::Machine& pc, int16_t col, int16_t row,
@@ -74,6 +91,7 @@ class LineEditor {
   }
 
   std::string Run() {
+    const TextStyleReset reset(s_);
     Redraw(static_cast<int>(text_.size()));
     while (!done_) {
       const int16_t x = CursorX();
@@ -89,7 +107,6 @@ class LineEditor {
       Dispatch(x);
       if (cursor_ == max_len_) done_ = true;
     }
-    s_.OpaqueText = false;
     return text_.substr(0, static_cast<size_t>(std::clamp(length_, 0, Size())));
   }
 

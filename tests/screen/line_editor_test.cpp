@@ -321,6 +321,30 @@ TEST(LineEditor, InsertModeAndTheLastCharacterCarryOverToTheNextField) {
             "ab");
 }
 
+TEST(LineEditor, AFieldOfNoWidthEndsAtTheFirstKey) {
+  struct ZeroCase {
+    bool insert;
+    std::string key;
+    std::string result;
+    uint8_t key_char;
+    uint8_t key_code;
+  };
+  const std::vector<ZeroCase> cases = {
+      {true, "Left", "ab", 0, 0x4B},
+      {true, "End", "ab", 0, 0x4F},  // the cursor stays at the start, not before it
+      {false, R"("x")", "x", 'x', 0},
+  };
+  for (const ZeroCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    ScriptedScreen bench(c.key);
+    KeyState keys;
+    keys.InsertMode = c.insert;
+    EXPECT_EQ(EditLine(bench.s, keys, bench.pc, 1, 1, 0, 8, "ab"), c.result);
+    EXPECT_EQ(keys.KeyChar, c.key_char);
+    EXPECT_EQ(keys.KeyCode, c.key_code);
+  }
+}
+
 TEST(LineEditor, TheCursorBlinksInThePlayersClockUntilAKeyComes) {
   ScriptedScreen bench("wait:100 dump:on wait:200 dump:off wait:200 dump:on Enter");
   KeyState keys;
