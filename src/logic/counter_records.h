@@ -32,10 +32,6 @@ inline std::optional<int> CounterNumber(double value) {
   return static_cast<int>(number);
 }
 
-inline double CounterValue(const Counters& counters, int number) {
-  return platform::Real48ToDouble(counters.values[static_cast<size_t>(number)]);
-}
-
 // Calls visit(record) for each CTR record of the chain from `first` (not negative) in link
 // order, as the operations, the displays and the exit tests all see it, until visit returns
 // false. The first record is fetched whatever it is; a record that does not exist is reported on

@@ -115,8 +115,7 @@ int16_t ResolveItem(const Counters& counters, int16_t stored) {
   // -32768 would name counter 32768, which does not exist: no item, as for a counter holding 0.
   const int counter = -static_cast<int>(stored);
   if (counter >= kCounterCount) return 0;
-  const double value =
-      std::round(platform::Real48ToDouble(counters.values[static_cast<size_t>(counter)]));
+  const double value = std::round(CounterValue(counters, counter));
   return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
 

@@ -64,10 +64,6 @@ std::optional<double> PlainNumber(std::string_view text) {
   return value;
 }
 
-double CounterValue(const logic::Counters& counters, int index) {
-  return platform::Real48ToDouble(counters.values[static_cast<size_t>(index)]);
-}
-
 // Pauses `steps` wait steps of 10 ms, each skipped while a key is waiting (the key stays).
 void Pause(platform::Machine& pc, uint8_t steps) {
   screen::WaitOrKey(pc, steps);
@@ -129,7 +125,7 @@ int16_t PicValue(const logic::Counters& counters, int16_t v) {
   // Values above 10255 name no counter; like an exit bound that names none, such a value is
   // taken as the plain number, which lies far outside any window.
   if (counter >= logic::kCounterCount) return v;
-  return Low16Bits(std::round(CounterValue(counters, counter)));
+  return Low16Bits(std::round(logic::CounterValue(counters, counter)));
 }
 
 std::string PicFileName(const logic::Counters& counters, std::string_view name) {
@@ -147,7 +143,7 @@ std::string PicFileName(const logic::Counters& counters, std::string_view name) 
     const int index = ((static_cast<uint8_t>(reference[0]) - 65) * 10 +
                        (static_cast<uint8_t>(reference[1]) - 48)) %
                       256;
-    value = CounterValue(counters, index < 0 ? index + 256 : index);
+    value = logic::CounterValue(counters, index < 0 ? index + 256 : index);
   }
   // Rounded first, so that a value that rounds to 0 is written without a sign.
   const logic::NumberText number = logic::NumToStr(std::round(value) + 0.0, 0);
