@@ -115,15 +115,17 @@ ExitStatus Play(const PlayOptions& options) {
   const bool scripted = options.keys || options.keys_file;
   if (options.frontend == FrontendChoice::Window ||
       (options.frontend == FrontendChoice::Auto && !scripted)) {
-    std::string why;
-    if (const std::optional<ExitStatus> status = PlayInWindow(options, trace_stream, why)) {
+    NoWindow no_window;
+    if (const std::optional<ExitStatus> status = PlayInWindow(options, trace_stream, no_window)) {
       return *status;
     }
     if (options.frontend == FrontendChoice::Window) {
-      std::cerr << "lectern: cannot open a window (" << why << "); try --frontend=headless\n";
+      std::cerr << "lectern: cannot open a window (" << no_window.why
+                << "); try --frontend=headless\n";
       return ExitStatus::OutsideFailure;
     }
-    std::cerr << "lectern: no display (" << why << "), playing headless"
+    std::cerr << "lectern: " << (no_window.unloadable ? "no window" : "no display") << " ("
+              << no_window.why << "), playing headless"
               << (options.record ? "; nothing is recorded" : "") << '\n';
   }
 

@@ -30,9 +30,17 @@ RunResult RunOnHost(const PlayOptions& options, const std::filesystem::path& dir
 // True when `directory` holds the lesson that its settings file names (or the built-in name).
 bool HoldsLesson(const std::filesystem::path& directory);
 
-// Plays in a window. Returns nothing when no window can be opened (with the reason in `error`),
-// before anything was played.
+// Why no window was opened.
+struct NoWindow {
+  // True when the window module or the desktop libraries it needs cannot be loaded; false when
+  // they loaded and no display could be opened.
+  bool unloadable = false;
+  std::string why;
+};
+
+// Plays in a window, loading the window module first. Returns nothing when no window can be
+// opened (saying why in `no_window`), before anything was played.
 std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
-                                       std::string& error);
+                                       NoWindow& no_window);
 
 }  // namespace lectern::app

@@ -1,9 +1,11 @@
 // Playing in a window: the window stays open from lesson to lesson (a folder dropped on it starts
-// another one) and shows what goes wrong where the person looks.
+// another one) and shows what goes wrong where the person looks. Built into the window module,
+// which the program loads only to open a window (app/window_module.h).
 #include <fstream>
 #include <iostream>
 
 #include "app/play_run.h"
+#include "app/window_module.h"
 #include "frontends/window/window_host.h"
 
 namespace lectern::app {
@@ -31,10 +33,10 @@ std::vector<std::string> FatalLines(const std::string& fatal) {
           "Press a key or close the window. A lesson folder dropped here starts it."};
 }
 
-}  // namespace
-
-std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
-                                       std::string& error) {
+// Returns nothing when no window can be opened (with the reason in `error`), before anything was
+// played.
+std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::ofstream* trace,
+                                              std::string& error) {
   std::ofstream record_file;
   frontends::realtime::KeyRecording recording;
   if (options.record) {
@@ -98,4 +100,19 @@ std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream
   return status;
 }
 
+}  // namespace
 }  // namespace lectern::app
+
+extern "C" __attribute__((visibility("default"))) int lectern_play_in_window(
+    const lectern::app::WindowCall* call) {
+  using lectern::app::WindowCall;
+  if (call == nullptr || call->error == nullptr) return lectern::app::kNoWindow;
+  if (call->call_size != sizeof(WindowCall) ||
+      call->options_size != sizeof(lectern::app::PlayOptions) || call->options == nullptr) {
+    *call->error = std::string(lectern::app::kWindowModuleFile) + " is from another build";
+    return lectern::app::kModuleOfAnotherBuild;
+  }
+  const std::optional<lectern::platform::ExitStatus> status =
+      lectern::app::PlayLessonsInWindow(*call->options, call->trace, *call->error);
+  return status ? static_cast<int>(*status) : lectern::app::kNoWindow;
+}
