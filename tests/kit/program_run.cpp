@@ -12,10 +12,15 @@ namespace fs = std::filesystem;
 
 ProgramResult RunLectern(const fs::path& directory, const std::string& arguments,
                          const std::string& environment) {
+  return RunProgram(LECTERN_BINARY, directory, arguments, environment);
+}
+
+ProgramResult RunProgram(const fs::path& program, const fs::path& directory,
+                         const std::string& arguments, const std::string& environment) {
   const fs::path out = directory / "stdout.txt";
   const fs::path err = directory / "stderr.txt";
   const std::string command = "cd '" + directory.string() + "' && " + environment + " '" +
-                              LECTERN_BINARY "' " + arguments + " >'" + out.string() + "' 2>'" +
+                              program.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
                               err.string() + "'";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(out), FileText(err)};

@@ -18,6 +18,11 @@ struct ProgramResult {
 ProgramResult RunLectern(const std::filesystem::path& directory, const std::string& arguments,
                          const std::string& environment = "");
 
+// The same with another copy of the program, at `program`.
+ProgramResult RunProgram(const std::filesystem::path& program,
+                         const std::filesystem::path& directory, const std::string& arguments,
+                         const std::string& environment = "");
+
 // The whole file, or nothing when it cannot be read.
 std::string FileText(const std::filesystem::path& path);
 
