@@ -1,12 +1,14 @@
-// How fast ShowImg draws a picture into the picture window: a whole-screen picture and a small
-// sprite, each fitting the window and cut by it (at an x that shifts every row by bits), each
-// opaque (copy) and transparent (combined with the background through the mask). Each case
+// How fast ShowImg draws a picture into the picture window: pictures from a small sprite to the
+// whole screen, each fitting the window and cut by it (at an x that shifts every row by bits),
+// each opaque (copy) and transparent (combined with the background through the mask). Each case
 // reports allocs_per_iter, the heap allocations of one drawing, which should be 0: the working
 // buffers are fixed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -55,18 +57,32 @@ struct Scene {
   std::unique_ptr<ImgDrawBuffers> buffers = std::make_unique<ImgDrawBuffers>();
 };
 
-// Arguments: picture width and height, position, mode.
+// Where a picture of the size is drawn: inside the window at an x off the byte boundary (as
+// far as the picture leaves room for), or cut by the window's left and top edges at an x that
+// shifts every row by bits.
+struct Placement {
+  int16_t x;
+  int16_t y;
+};
+Placement PlaceInside(int width, int height) {
+  return {static_cast<int16_t>(std::min(101, 320 - width)),
+          static_cast<int16_t>(std::min(57, 200 - height))};
+}
+constexpr Placement kCut{-3, -8};
+
+// Arguments: picture width and height, cut (1) or not (0), mode.
 void BM_ShowImg(benchmark::State& state) {
   Scene scene;
   const auto width = static_cast<int>(state.range(0));
   const auto height = static_cast<int>(state.range(1));
-  const auto x = static_cast<int16_t>(state.range(2));
-  const auto y = static_cast<int16_t>(state.range(3));
-  const auto mode = static_cast<uint8_t>(state.range(4));
+  const Placement at = state.range(2) != 0 ? kCut : PlaceInside(width, height);
+  const auto mode = static_cast<uint8_t>(state.range(3));
+  state.SetLabel(std::string(state.range(2) != 0 ? "cut" : "uncut") +
+                 (mode == static_cast<uint8_t>(ImgMode::Transparent) ? " transparent" : " opaque"));
   const std::vector<uint8_t> picture = scene.Picture(0, 0, width - 1, height - 1);
   const size_t allocations_before = bench::AllocationCount();
   for (auto _ : state) {
-    ShowImg(scene.graphics, *scene.state, *scene.buffers, x, y, picture, mode);
+    ShowImg(scene.graphics, *scene.state, *scene.buffers, at.x, at.y, picture, mode);
     benchmark::DoNotOptimize(scene.graphics.frame().data());
   }
   state.counters["allocs_per_iter"] =
@@ -74,18 +90,18 @@ void BM_ShowImg(benchmark::State& state) {
                          benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(BM_ShowImg)
-    ->ArgNames({"w", "h", "x", "y", "mode"})
-    // The whole screen: at the window's origin, then three pixels to the left and eight rows up.
-    ->Args({320, 200, 0, 0, 0})
-    ->Args({320, 200, -3, -8, 0})
-    ->Args({320, 200, 0, 0, 5})
-    ->Args({320, 200, -3, -8, 5})
-    // A 24 x 16 sprite inside the window at an unaligned x, then across its left and top edges.
-    ->Args({24, 16, 101, 57, 0})
-    ->Args({24, 16, -5, -5, 0})
-    ->Args({24, 16, 101, 57, 5})
-    ->Args({24, 16, -5, -5, 5});
+// From a sprite to the whole screen, each size uncut and cut, opaque (copy) and transparent.
+void ShowImgCases(benchmark::internal::Benchmark* b) {
+  constexpr int kSizes[][2] = {{24, 16}, {80, 50}, {160, 100}, {320, 200}};
+  for (const auto& size : kSizes) {
+    for (const int cut : {0, 1}) {
+      for (const ImgMode mode : {ImgMode::Copy, ImgMode::Transparent}) {
+        b->Args({size[0], size[1], cut, static_cast<int64_t>(mode)});
+      }
+    }
+  }
+}
+BENCHMARK(BM_ShowImg)->ArgNames({"w", "h", "cut", "mode"})->Apply(ShowImgCases);
 
 // A frame's picture window with one sprite moved by XOR along 100 places, as a lesson animates a
 // picture: 100 drawings and 99 erasures a pass, no pauses (delay 0). Reports the pass's time and

@@ -126,19 +126,21 @@ class AllocationTally {
   size_t total_ = 0;
 };
 
-// 25 rows of text across the whole screen, each written at its row's first column.
+// Rows of text across the screen, each written at its row's first column; the third argument is
+// how many rows, up to the whole screen's 25.
 void BM_TextFullScreen(benchmark::State& state) {
   TextScreen screen(static_cast<int>(state.range(0)), static_cast<uint8_t>(state.range(1)));
+  const auto rows = static_cast<int>(state.range(2));
   std::vector<std::string> lines;
   int64_t chars_per_screen = 0;
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     lines.push_back(ScreenLine(screen, static_cast<size_t>(row) * 37));
     chars_per_screen += static_cast<int64_t>(lines.back().size());
   }
   AllocationTally allocations;
   for (auto _ : state) {
     allocations.Start();
-    for (int row = 0; row < kScreenRows; ++row) {
+    for (int row = 0; row < rows; ++row) {
       WriteAt(screen.s, screen.pc, 1, static_cast<int16_t>(row + 1),
               lines[static_cast<size_t>(row)]);
     }
@@ -150,11 +152,8 @@ void BM_TextFullScreen(benchmark::State& state) {
   state.counters["allocs_per_iter"] = allocations.PerIteration();
 }
 BENCHMARK(BM_TextFullScreen)
-    ->ArgNames({"mode", "font"})
-    ->Args({4, kOwnFont})
-    ->Args({4, kAdapterFont})
-    ->Args({1, kOwnFont})
-    ->Args({1, kAdapterFont});
+    ->ArgNames({"mode", "font", "rows"})
+    ->ArgsProduct({{4, 1}, {kOwnFont, kAdapterFont}, {1, 5, kScreenRows}});
 
 constexpr int kWindows = 10;
 constexpr int kTextsPerWindow = 2;

@@ -1,11 +1,51 @@
 #include "pictures/img_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "store/record_bytes.h"
 #include "store/record_writer.h"
 
 namespace lectern::pictures {
+
+namespace {
+
+// Packets are short (a literal holds at most 128 bytes, a run 129), and for copies that short a
+// few fixed-size moves, the last of them overlapping the one before, beat both a call and the
+// string instructions a compiler picks for a length it knows to be small. Each writes exactly
+// `count` bytes, 1 to 129 of them.
+inline void CopyPacket(uint8_t* dest, const uint8_t* src, size_t count) {
+  if (count >= 32) {
+    for (size_t i = 0; i + 32 < count; i += 32) std::memcpy(dest + i, src + i, 32);
+    std::memcpy(dest + count - 32, src + count - 32, 32);
+  } else if (count >= 16) {
+    std::memcpy(dest, src, 16);
+    std::memcpy(dest + count - 16, src + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(dest, src, 8);
+    std::memcpy(dest + count - 8, src + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(dest, src, 4);
+    std::memcpy(dest + count - 4, src + count - 4, 4);
+  } else {
+    dest[0] = src[0];
+    dest[count / 2] = src[count / 2];
+    dest[count - 1] = src[count - 1];
+  }
+}
+
+inline void FillPacket(uint8_t* dest, uint8_t value, size_t count) {
+  uint8_t pattern[32];
+  std::memset(pattern, value, sizeof pattern);
+  if (count >= 32) {
+    for (size_t i = 0; i + 32 < count; i += 32) std::memcpy(dest + i, pattern, 32);
+    std::memcpy(dest + count - 32, pattern, 32);
+  } else {
+    CopyPacket(dest, pattern, count);
+  }
+}
+
+}  // namespace
 
 size_t BitmapRowBytes(uint16_t width_px, int bits_per_pixel) {
   const size_t pixels_per_byte = static_cast<size_t>(8 / bits_per_pixel);
@@ -29,9 +69,14 @@ size_t UnpackImage(std::span<const uint8_t> packed, std::span<uint8_t> dest) {
     const uint8_t header = input[in++];
     if (header < 0x80) {
       const size_t wanted = size_t{header} + 1;
+      if (wanted <= input.size() - in && wanted <= dest.size() - out) {
+        CopyPacket(dest.data() + out, input.data() + in, wanted);
+        in += wanted;
+        out += wanted;
+        continue;
+      }
       const size_t count = std::min({wanted, input.size() - in, dest.size() - out});
-      std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(in), count,
-                  dest.begin() + static_cast<std::ptrdiff_t>(out));
+      if (count > 0) CopyPacket(dest.data() + out, input.data() + in, count);
       in += wanted;  // past the end when the packet was cut; the loop then ends
       out += count;
       continue;
@@ -39,8 +84,8 @@ size_t UnpackImage(std::span<const uint8_t> packed, std::span<uint8_t> dest) {
     if (in == input.size()) break;  // a run header with its byte cut off
     const uint8_t value = input[in++];
     const size_t wanted = header == 0x80 ? 129 : 257 - size_t{header};
-    const size_t count = std::min(wanted, dest.size() - out);
-    std::fill_n(dest.begin() + static_cast<std::ptrdiff_t>(out), count, value);
+    const size_t count = std::min(wanted, dest.size() - out);  // at least 1, as out < dest.size()
+    FillPacket(dest.data() + out, value, count);
     out += count;
   }
   return out;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../store/random_bytes.h"
@@ -92,6 +94,41 @@ INSTANTIATE_TEST_SUITE_P(
                    Joined({FullInputOfLiterals(2), {0x01, 0x33, 0x44}}), 20000,
                    Joined({Repeated(8002, 0x11), {0x33}})}),
     [](const auto& info) { return info.param.name; });
+
+// Packets are copied in pieces of different sizes by their length, so every length is tried on
+// its own: distinct literal bytes show a piece copied from the wrong place, and the bytes after
+// the packet show a piece that reached past it.
+TEST(UnpackImage, WritesPacketsOfEveryLengthExactly) {
+  constexpr uint8_t kEarlier = 0xEE;
+  for (size_t length = 1; length <= 129; ++length) {
+    Bytes expected_literal = Counting(length);
+    const std::vector<std::pair<Bytes, Bytes>> packets = {
+        // literal of `length` bytes (up to 128), and a run of `length` (2 to 129)
+        {length <= 128 ? Joined({{static_cast<uint8_t>(length - 1)}, expected_literal}) : Bytes{},
+         expected_literal},
+        {length >= 2 ? Bytes{static_cast<uint8_t>(length == 129 ? 0x80 : 257 - length), 0x5A}
+                     : Bytes{},
+         Repeated(length, 0x5A)},
+    };
+    for (const auto& [packed, expected] : packets) {
+      if (packed.empty()) continue;
+      Bytes buffer(length + 40, kEarlier);
+      // A dest with room to spare, and one that ends in the middle of the packet.
+      for (const size_t dest_bytes : {length + 32, (length + 1) / 2}) {
+        std::fill(buffer.begin(), buffer.end(), kEarlier);
+        const size_t want = std::min(length, dest_bytes);
+        ASSERT_EQ(UnpackImage(packed, std::span(buffer).first(dest_bytes)), want)
+            << "length " << length << ", dest " << dest_bytes;
+        EXPECT_TRUE(std::equal(
+            expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(want), buffer.begin()))
+            << "length " << length << ", dest " << dest_bytes;
+        EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(want), buffer.end(),
+                                [](uint8_t b) { return b == kEarlier; }))
+            << "length " << length << ", dest " << dest_bytes;
+      }
+    }
+  }
+}
 
 TEST(UnpackImage, GivesBackWhatTheWriterPacked) {
   // Runs at and around the packet limits, and literal stretches across theirs.
