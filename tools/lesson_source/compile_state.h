@@ -16,8 +16,10 @@
 #include "store/file_kinds.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
+#include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/lesson_files.h"
 #include "tools/lesson_source/source_text.h"
+#include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {
 
@@ -64,6 +66,7 @@ inline constexpr size_t kFrameElementCount = store::kFrameLinks.size();
 
 struct FrameNode {
   store::MomFields fields{};
+  toml::source_region name_where{};
   std::array<RecordRef, kFrameElementCount> refs{};
   std::vector<Patch> raw{};
   toml::source_region raw_where{};
@@ -75,7 +78,11 @@ struct Compilation {
   std::filesystem::path directory{};
   std::array<std::vector<RecordNode>, store::kFileKindCount> nodes{};  // MOM's list stays empty
   std::vector<FrameNode> frames{};
+  std::vector<SourceWarning> warnings{};
 
+  void Warn(const toml::source_region& where, std::string message) {
+    warnings.push_back({PlaceOf(path, where), std::move(message)});
+  }
   std::vector<RecordNode>& Nodes(store::FileKind kind) { return nodes[store::KindIndex(kind)]; }
 };
 
