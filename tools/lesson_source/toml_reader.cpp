@@ -220,6 +220,18 @@ void TableReader::Fail(const toml::node& node, const std::string& message) const
 }
 
 void TableReader::FailHere(const std::string& message) const {
+  // What is missing is most often there under a misspelt key: that key is the better report.
+  std::vector<std::string> absent;
+  for (const std::string& key : asked_) {
+    if (!table_.contains(key)) absent.push_back(key);
+  }
+  for (const auto& [key, value] : table_) {
+    if (taken_.contains(key.str())) continue;
+    const std::string near = DidYouMean(key.str(), absent);
+    if (!near.empty()) {
+      FailAt(path_, key.source(), "unknown key '" + std::string(key.str()) + "' in " + what_ + near);
+    }
+  }
   FailAt(path_, table_.source(), message + " in " + what_);
 }
 

@@ -54,6 +54,8 @@ class TableReader {
   // or Has) that are nearest to it.
   void Finish() const;
   [[noreturn]] void Fail(const toml::node& node, const std::string& message) const;
+  // Fails at the table; a key of the table that nobody took and that is near a key asked for
+  // but absent is reported instead, as the likely cause.
   [[noreturn]] void FailHere(const std::string& message) const;
 
   std::optional<int64_t> Int(std::string_view key, int64_t min, int64_t max);
