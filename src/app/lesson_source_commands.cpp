@@ -50,7 +50,8 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
                "Treat warnings as errors: report them as errors and write nothing");
   cli.footer(
       "\nA mistake in the source is reported as SOURCE:LINE:COLUMN: message, and nothing is "
-      "written.\nWhat builds but will not play as meant (a picture no [[picture]] has, an exit test "
+      "written.\nWhat builds but will not play as meant (a picture no [[picture]] has, an exit "
+      "test "
       "with too\nfew exits, a program name DOS cannot use) is reported as SOURCE:LINE:COLUMN: "
       "warning: message,\nand the lesson is written; with --werror, warnings are errors.\nA build "
       "that succeeds ends with one line saying what it wrote.\nThe format is described in "

@@ -290,7 +290,7 @@ void WarnOfProgramName(Compilation& c, const toml::node& node, const std::string
   for (const char ch : program) {
     const auto byte = static_cast<uint8_t>(ch);
     if (byte >= 0x20 && kNotInDosNames.find(ch) == std::string_view::npos) continue;
-    const std::string what = ch == ' '                           ? "a space"
+    const std::string what = ch == ' '                     ? "a space"
                              : byte < 0x20 || byte == 0x7f ? "character " + std::to_string(byte)
                                                            : "'" + std::string(1, ch) + "'";
     c.Warn(node.source(), "program: DOS refuses " + what +
@@ -313,10 +313,11 @@ void WarnOfExitTests(Compilation& c, const Resolver& resolve) {
       if (test.Operator != 'E') continue;
       const size_t first = taken + 1;
       // No chain holds more than 32768 exits, so a larger count says no more than that.
-      taken += test.Operand > 1 ? static_cast<size_t>(std::ceil(std::min(test.Operand, 65536.0))) : 1;
+      taken +=
+          test.Operand > 1 ? static_cast<size_t>(std::ceil(std::min(test.Operand, 65536.0))) : 1;
       if (taken <= exits) continue;
-      const std::string which =
-          frame.fields.Name.empty() ? "frame " + std::to_string(f) : "frame '" + frame.fields.Name + "'";
+      const std::string which = frame.fields.Name.empty() ? "frame " + std::to_string(f)
+                                                          : "frame '" + frame.fields.Name + "'";
       if (exits == 0) {
         c.Warn(node.where, "test: " + which +
                                " has no exits to test against; give it exits = [ ... ] or take "

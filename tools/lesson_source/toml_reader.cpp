@@ -34,8 +34,9 @@ bool PastLineEnd(const std::string& path, const toml::source_position& at) {
     if (!std::getline(in, line)) return true;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  const auto characters = static_cast<size_t>(std::count_if(
-      line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const auto characters = static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
   return at.column > characters;
 }
 
@@ -48,8 +49,8 @@ std::string OneLine(std::string_view text) {
     } else if (c == '\r') {
       line += "\\r";
     } else if (static_cast<unsigned char>(c) < 0x20) {
-      line += "\\x" + std::string(1, "0123456789abcdef"[(c >> 4) & 0xF]) +
-              "0123456789abcdef"[c & 0xF];
+      line +=
+          "\\x" + std::string(1, "0123456789abcdef"[(c >> 4) & 0xF]) + "0123456789abcdef"[c & 0xF];
     } else {
       line += c;
     }
@@ -79,8 +80,8 @@ std::string ParseMessage(const std::string& path, const toml::parse_error& error
              "\\uXXXX): write \\\\ for a backslash, or use 'single quotes', which take it as it is";
     }
     if (says("end-of-file")) {
-      return std::string("a string runs to the end of the file; close it with ") + quote +
-             " (or " + quote + quote + quote + " when it began with " + quote + quote + quote + ")";
+      return std::string("a string runs to the end of the file; close it with ") + quote + " (or " +
+             quote + quote + quote + " when it began with " + quote + quote + quote + ")";
     }
     if (says("control characters") && line_ends) {
       return std::string("the string is not closed on its line; end it with ") + quote +
@@ -229,7 +230,8 @@ void TableReader::FailHere(const std::string& message) const {
     if (taken_.contains(key.str())) continue;
     const std::string near = DidYouMean(key.str(), absent);
     if (!near.empty()) {
-      FailAt(path_, key.source(), "unknown key '" + std::string(key.str()) + "' in " + what_ + near);
+      FailAt(path_, key.source(),
+             "unknown key '" + std::string(key.str()) + "' in " + what_ + near);
     }
   }
   FailAt(path_, table_.source(), message + " in " + what_);

@@ -149,7 +149,7 @@ std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
 }
 
 size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
-                    std::optional<PicturePalette> palette) {
+                      std::optional<PicturePalette> palette) {
   const auto kind = KindOf(output);
   if (!kind) throw ToolError(output.string() + ": name an .ILB library or an .IMG picture");
   if (*kind == OutputKind::Picture) {

@@ -36,7 +36,7 @@ std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
 // that repeat, and pictures too large for the screen or the picture buffer, throw ToolError and
 // nothing is written. Returns the number of pictures written, masks counted.
 size_t ImportPictures(std::span<const std::filesystem::path> pngs,
-                    const std::filesystem::path& output, std::optional<PicturePalette> palette);
+                      const std::filesystem::path& output, std::optional<PicturePalette> palette);
 
 struct ExportReport {
   std::vector<std::filesystem::path> written;

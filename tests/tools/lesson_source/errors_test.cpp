@@ -45,7 +45,8 @@ const BadSource kBadFrames[] = {
      "name = \"twin\"\nkeys = [ { key = \"F1\", goto = \"twin\" } ]\n[[frame]]\nname = \"twin\"\n",
      "8:8: name: 'twin' already names the frame at {source}:5:8; give this frame a name of its "
      "own, or add shared_name = true to show the same name on purpose"},
-    {"name two frames have, never referred to", "name = \"A\"\n[[frame]]\n[[frame]]\nname = \"A\"\n",
+    {"name two frames have, never referred to",
+     "name = \"A\"\n[[frame]]\n[[frame]]\nname = \"A\"\n",
      "8:8: name: 'A' already names the frame at {source}:5:8; give this frame a name of its own, "
      "or add shared_name = true to show the same name on purpose"},
     {"shared name that no earlier frame has", "name = \"solo\"\nshared_name = true\n",
@@ -188,13 +189,16 @@ const WarnedSource kWarnedSources[] = {
      "]\nexits = [ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
      {"5:66: test: takes exits 2 to 3 of frame 1, which has 2; give the frame more exits or the "
       "test fewer"}},
-    {"program name with a space", "[settings]\nprogram = \"MY PROG\"\n",
+    {"program name with a space",
+     "[settings]\nprogram = \"MY PROG\"\n",
      {"2:11: program: DOS refuses a space in a file name, and the lesson's files are named after "
       "the program; use letters, digits, - or _"}},
-    {"program name with a character DOS refuses", "[settings]\nprogram = \"A*B\"\n",
+    {"program name with a character DOS refuses",
+     "[settings]\nprogram = \"A*B\"\n",
      {"2:11: program: DOS refuses '*' in a file name, and the lesson's files are named after the "
       "program; use letters, digits, - or _"}},
-    {"empty program name", "[settings]\nprogram = \"\"\n",
+    {"empty program name",
+     "[settings]\nprogram = \"\"\n",
      {"2:11: program: an empty name leaves the lesson's files without a name (.MOM, .TXW, ...), "
       "which DOS cannot open; give the program a name"}},
     {"nothing to warn of",
@@ -246,7 +250,8 @@ text_windows = [ { text = "Bye." } ]
   const BuildRun run = Build({source.string(), "-o", out.string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.out, "built 2 frames, 4 records in 5 files (379 bytes) into " + out.string() + "\n");
+  EXPECT_EQ(run.out,
+            "built 2 frames, 4 records in 5 files (379 bytes) into " + out.string() + "\n");
 }
 
 TEST(LessonSourceErrors, AMissingSettingsTableAndAMissingSourceAreReported) {

@@ -10,26 +10,26 @@ namespace lectern::tools::source {
 namespace {
 
 TEST(NearNames, AreTheFewNearestAndNoneWhenNothingIsClose) {
-  const std::vector<std::string> frame_keys = {"name", "clear", "mode", "back", "keys",
-                                               "counters", "exits", "text_windows"};
+  const std::vector<std::string> frame_keys = {"name", "clear",    "mode",  "back",
+                                               "keys", "counters", "exits", "text_windows"};
   const std::vector<std::string> keys = AllKeyNames(KeyUse::ExitKey);
   const struct {
     const char* wanted;
     const std::vector<std::string>& known;
     std::vector<std::string> expected;
   } cases[] = {
-      {"nmae", frame_keys, {"name"}},              // two letters swapped: one edit
-      {"NAME", frame_keys, {"name"}},              // letter case only
-      {"exit", frame_keys, {"exits"}},             // cut short
+      {"nmae", frame_keys, {"name"}},   // two letters swapped: one edit
+      {"NAME", frame_keys, {"name"}},   // letter case only
+      {"exit", frame_keys, {"exits"}},  // cut short
       {"text_window", frame_keys, {"text_windows"}},
-      {"colour", frame_keys, {}},                  // nothing close
-      {"x", frame_keys, {}},                       // one letter says too little
-      {"name", frame_keys, {}},                    // the name itself is no suggestion
-      {"Escape", keys, {"Esc"}},                   // written out
+      {"colour", frame_keys, {}},  // nothing close
+      {"x", frame_keys, {}},       // one letter says too little
+      {"name", frame_keys, {}},    // the name itself is no suggestion
+      {"Escape", keys, {"Esc"}},   // written out
       {"PageDown", keys, {"PgDn"}},
       {"anykey", keys, {"AnyKey"}},
-      {"F13", keys, {"F1", "F3", "F10"}},          // at most three, in table order
-      {"Cntrl+Q", keys, {"Ctrl+Q"}},               // only the nearest, not those one edit further
+      {"F13", keys, {"F1", "F3", "F10"}},  // at most three, in table order
+      {"Cntrl+Q", keys, {"Ctrl+Q"}},       // only the nearest, not those one edit further
       {"Hyper", keys, {}},
   };
   for (const auto& c : cases) {
