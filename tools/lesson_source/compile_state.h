@@ -16,7 +16,6 @@
 #include "store/file_kinds.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
-#include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/lesson_files.h"
 #include "tools/lesson_source/source_text.h"
 #include "tools/lesson_source/toml_reader.h"
@@ -78,10 +77,14 @@ struct Compilation {
   std::filesystem::path directory{};
   std::array<std::vector<RecordNode>, store::kFileKindCount> nodes{};  // MOM's list stays empty
   std::vector<FrameNode> frames{};
-  std::vector<SourceWarning> warnings{};
+  struct Warning {
+    toml::source_region where;
+    std::string message;
+  };
+  std::vector<Warning> warnings{};
 
   void Warn(const toml::source_region& where, std::string message) {
-    warnings.push_back({PlaceOf(path, where), std::move(message)});
+    warnings.push_back({where, std::move(message)});
   }
   std::vector<RecordNode>& Nodes(store::FileKind kind) { return nodes[store::KindIndex(kind)]; }
 };

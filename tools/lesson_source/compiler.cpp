@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "pictures/image_library.h"
 #include "platform/errors.h"
@@ -28,6 +29,8 @@ using store::FileKind;
 // The key of each frame element in a frame table, in the order of the MOM record's links.
 constexpr std::array<const char*, kFrameElementCount> kElementKeys = {
     "exits", "counters", "text_windows", "picture_window", "inputs", "keys"};
+constexpr size_t kExitsElement = 0;
+constexpr size_t kCountersElement = 1;
 
 // Loose records are read kind by kind in this order, owners before what they own, so that the
 // records they reach are numbered before the loose ones of the owned kind; the decompiler lists
@@ -305,9 +308,9 @@ void WarnOfProgramName(Compilation& c, const toml::node& node, const std::string
 void WarnOfExitTests(Compilation& c, const Resolver& resolve) {
   for (size_t f = 0; f < c.frames.size(); ++f) {
     const FrameNode& frame = c.frames[f];
-    const size_t exits = resolve.Chain(FileKind::XIT, frame.refs[0]).size();
+    const size_t exits = resolve.Chain(FileKind::XIT, frame.refs[kExitsElement]).size();
     size_t taken = 0;
-    for (const size_t n : resolve.Chain(FileKind::CTR, frame.refs[1])) {
+    for (const size_t n : resolve.Chain(FileKind::CTR, frame.refs[kCountersElement])) {
       const RecordNode& node = c.Nodes(FileKind::CTR)[n];
       const auto& test = std::get<store::CtrFields>(node.fields);
       if (test.Operator != 'E') continue;
@@ -662,7 +665,17 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
     lesson.files[name] = ReadImageFile(c, *node->as_table(), name);
   }
   WarnOfPictureNames(c, library);
-  warnings.insert(warnings.end(), c.warnings.begin(), c.warnings.end());
+  // In the order of the sources, as a reader goes through them, not the order they were found.
+  std::stable_sort(c.warnings.begin(), c.warnings.end(),
+                   [](const Compilation::Warning& a, const Compilation::Warning& b) {
+                     const std::string_view a_file = a.where.path ? *a.where.path : "";
+                     const std::string_view b_file = b.where.path ? *b.where.path : "";
+                     return std::tie(a_file, a.where.begin.line, a.where.begin.column) <
+                            std::tie(b_file, b.where.begin.line, b.where.begin.column);
+                   });
+  for (const Compilation::Warning& warning : c.warnings) {
+    warnings.push_back({PlaceOf(c.path, warning.where), warning.message});
+  }
   return lesson;
 }
 

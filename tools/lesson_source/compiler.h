@@ -19,7 +19,7 @@ struct SourceWarning {
 
 // Throws ToolError "SOURCE:LINE:COLUMN: message" at the first mistake in the source (or "PATH:
 // what" for a file it cannot read). Paths in the source are taken from the source's folder.
-// Warnings are added to `warnings` in source order, as far as the build finds them in that order.
+// Warnings are added to `warnings` in the order of their places, file by file.
 LessonFiles CompileLessonSource(const std::filesystem::path& source,
                                 std::vector<SourceWarning>& warnings);
 // The same, for callers that want the files only.

@@ -201,6 +201,15 @@ const WarnedSource kWarnedSources[] = {
      "[settings]\nprogram = \"\"\n",
      {"2:11: program: an empty name leaves the lesson's files without a name (.MOM, .TXW, ...), "
       "which DOS cannot open; give the program a name"}},
+    {"several warnings, in the order of the source",
+     "[settings]\nprogram = \"A B\"\n[[frame]]\ncounters = [ { test = 1 } ]\n"
+     "picture_window = { pictures = [ { picture = \"BALL\" } ] }\n",
+     {"2:11: program: DOS refuses a space in a file name, and the lesson's files are named after "
+      "the program; use letters, digits, - or _",
+      "4:14: test: frame 0 has no exits to test against; give it exits = [ ... ] or take the test "
+      "out",
+      "5:33: picture: no [[picture]] of the lesson is named 'BALL', and the player shows \"BALL "
+      "NOT FOUND\" instead"}},
     {"nothing to warn of",
      "[settings]\nprogram = \"A-B_1\"\n[[frame]]\ncounters = [ { test = 1, exits = 2 } ]\nexits = "
      "[ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
