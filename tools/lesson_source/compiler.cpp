@@ -668,8 +668,10 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
   // In the order of the sources, as a reader goes through them, not the order they were found.
   std::stable_sort(c.warnings.begin(), c.warnings.end(),
                    [](const Compilation::Warning& a, const Compilation::Warning& b) {
-                     const std::string_view a_file = a.where.path ? *a.where.path : "";
-                     const std::string_view b_file = b.where.path ? *b.where.path : "";
+                     const std::string_view a_file =
+                         a.where.path ? std::string_view(*a.where.path) : std::string_view();
+                     const std::string_view b_file =
+                         b.where.path ? std::string_view(*b.where.path) : std::string_view();
                      return std::tie(a_file, a.where.begin.line, a.where.begin.column) <
                             std::tie(b_file, b.where.begin.line, b.where.begin.column);
                    });
