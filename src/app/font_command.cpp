@@ -59,6 +59,10 @@ ExitStatus Import(const std::vector<std::string>& files, const std::string& outp
     fonts.push_back(tools::ImportFont(files[i], options));
   }
   store::WriteFontsFile(output, fonts);
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(output, error);
+  std::cout << "imported " << fonts.size() << (fonts.size() == 1 ? " font" : " fonts") << " into "
+            << output << " (" << (error ? 0 : bytes) << " bytes)\n";
   return ExitStatus::Success;
 }
 

@@ -64,7 +64,14 @@ ExitStatus RunPictureCommand(const std::vector<std::string>& args) {
   return RunReportingFailures([&] {
     if (import->parsed()) {
       const std::vector<std::filesystem::path> files(pngs.begin(), pngs.end());
-      tools::ImportPictures(files, import_output, palette_of(import_palette));
+      const size_t written =
+          tools::ImportPictures(files, import_output, palette_of(import_palette));
+      std::error_code error;
+      const auto bytes = std::filesystem::file_size(import_output, error);
+      std::cout << "imported " << files.size() << (files.size() == 1 ? " picture" : " pictures");
+      const size_t masks = written - files.size();
+      if (masks > 0) std::cout << " and " << masks << (masks == 1 ? " mask" : " masks");
+      std::cout << " into " << import_output << " (" << (error ? 0 : bytes) << " bytes)\n";
       return ExitStatus::Success;
     }
     const tools::ExportReport report =

@@ -21,12 +21,15 @@ using testing::MakeBdf;
 struct Outcome {
   int status;
   std::string err;
+  std::string out;
 };
 
 Outcome RunFont(const std::vector<std::string>& args) {
   ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
   const int status = platform::ExitCode(app::RunFontCommand(args));
-  return {status, ::testing::internal::GetCapturedStderr()};
+  std::string err = ::testing::internal::GetCapturedStderr();
+  return {status, std::move(err), ::testing::internal::GetCapturedStdout()};
 }
 
 class FontCommand : public ::testing::Test {
@@ -47,6 +50,9 @@ TEST_F(FontCommand, ImportWritesOneRecordPerFontAndExportDrawsTheChosenOne) {
   const Outcome import = RunFont({"import", first, second, "-o", Path("FONTS"), "--name=Rund·Grüße",
                                   "--height=9", "--space=2"});
   ASSERT_EQ(import.status, 0) << import.err;
+  EXPECT_EQ(import.out, "imported 2 fonts into " + Path("FONTS") + " (" +
+                            std::to_string(std::filesystem::file_size(Path("FONTS"))) +
+                            " bytes)\n");
   const std::vector<store::FontFields> fonts = ReadFontsFile(Path("FONTS"));
   ASSERT_EQ(fonts.size(), 2u);
   EXPECT_EQ(fonts[0].FontName,

@@ -31,7 +31,10 @@ TEST(LessonSourceCommands, DecompileThenBuildGivesTheFolderBack) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "src" / "shop" / "DOT.png"));
 
   const auto out = folder.path() / "out";
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({source.string(), "-o", out.string()})), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "built 1 frame, 3 records in 12 files (362 bytes) into " + out.string() + "\n");
   std::vector<std::string> left_out;
   const LessonFiles original = ReadLessonFolder(lesson.directory(), left_out);
   const LessonFiles rebuilt = ReadLessonFolder(out, left_out);
@@ -47,7 +50,9 @@ TEST(LessonSourceCommands, BadCommandLinesAreStatus64) {
   ::testing::internal::GetCapturedStderr();
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({"--help"})), 0);
-  EXPECT_NE(::testing::internal::GetCapturedStdout().find("SOURCE"), std::string::npos);
+  const std::string help = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(help.find("SOURCE"), std::string::npos);
+  EXPECT_NE(help.find("--werror"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_state.h"
 #include "tools/lesson_source/key_forms.h"
+#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {
@@ -82,7 +83,10 @@ std::optional<KeyBytes> ReadKeyBytes(TableReader& r, std::string_view name_key,
     const auto* text = name->as_string();
     if (text == nullptr) r.Fail(*name, std::string(name_key) + ": expected a key name");
     const std::optional<KeyBytes> bytes = KeyBytesOfName(text->get(), use);
-    if (!bytes) r.Fail(*name, std::string(name_key) + ": unknown key name '" + text->get() + "'");
+    if (!bytes) {
+      r.Fail(*name, std::string(name_key) + ": unknown key name '" + text->get() + "'" +
+                        DidYouMean(text->get(), AllKeyNames(use)));
+    }
     return bytes;
   }
   if (!r.Has(code_key) && !r.Has(char_key)) return std::nullopt;

@@ -18,6 +18,7 @@
 #include "store/record_layouts.h"
 #include "tools/lesson_source/lesson_files.h"
 #include "tools/lesson_source/source_text.h"
+#include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {
 
@@ -64,6 +65,7 @@ inline constexpr size_t kFrameElementCount = store::kFrameLinks.size();
 
 struct FrameNode {
   store::MomFields fields{};
+  toml::source_region name_where{};
   std::array<RecordRef, kFrameElementCount> refs{};
   std::vector<Patch> raw{};
   toml::source_region raw_where{};
@@ -75,7 +77,15 @@ struct Compilation {
   std::filesystem::path directory{};
   std::array<std::vector<RecordNode>, store::kFileKindCount> nodes{};  // MOM's list stays empty
   std::vector<FrameNode> frames{};
+  struct Warning {
+    toml::source_region where;
+    std::string message;
+  };
+  std::vector<Warning> warnings{};
 
+  void Warn(const toml::source_region& where, std::string message) {
+    warnings.push_back({where, std::move(message)});
+  }
   std::vector<RecordNode>& Nodes(store::FileKind kind) { return nodes[store::KindIndex(kind)]; }
 };
 

@@ -5,16 +5,19 @@
 #include "tools/lesson_source/compiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "pictures/image_library.h"
 #include "platform/errors.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
+#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 #include "tools/tool_error.h"
 
@@ -26,6 +29,8 @@ using store::FileKind;
 // The key of each frame element in a frame table, in the order of the MOM record's links.
 constexpr std::array<const char*, kFrameElementCount> kElementKeys = {
     "exits", "counters", "text_windows", "picture_window", "inputs", "keys"};
+constexpr size_t kExitsElement = 0;
+constexpr size_t kCountersElement = 1;
 
 // Loose records are read kind by kind in this order, owners before what they own, so that the
 // records they reach are numbered before the loose ones of the owned kind; the decompiler lists
@@ -39,6 +44,30 @@ void ReadFrame(Compilation& c, const toml::table& table) {
   FrameNode frame{.where = table.source()};
   store::MomFields& f = frame.fields;
   f.Name = r.Text("name", store::kFrameNameMaxChars).value_or("");
+  if (const toml::node* name = r.Take("name")) frame.name_where = name->source();
+  // The player finds a frame by name as the first frame of that name, so a second frame of the
+  // same name is only ever reached by number: almost always a copy that kept its name. Showing
+  // one name on several frames is allowed when the source says so.
+  const auto first = std::find_if(c.frames.begin(), c.frames.end(), [&](const FrameNode& other) {
+    return !f.Name.empty() && other.fields.Name == f.Name;
+  });
+  const toml::node* shared = r.Take("shared_name");
+  if (shared != nullptr) {
+    const auto* flag = shared->as_boolean();
+    if (flag == nullptr) r.Fail(*shared, "shared_name: expected true or false");
+    if (flag->get() && f.Name.empty()) r.Fail(*shared, "shared_name: the frame has no name");
+    if (flag->get() && first == c.frames.end()) {
+      r.Fail(*shared, "shared_name: no frame before this one is named '" + f.Name +
+                          "'; take shared_name out");
+    }
+  }
+  if (first != c.frames.end() && (shared == nullptr || !shared->as_boolean()->get())) {
+    FailAt(c.path, frame.name_where,
+           "name: '" + f.Name + "' already names the frame at " +
+               PlaceOf(c.path, first->name_where) +
+               "; give this frame a name of its own, or add shared_name = true to show the same "
+               "name on purpose");
+  }
   f.ClearScreen = r.Flag("clear").value_or(0);
   f.ScreenMode = static_cast<uint8_t>(r.Int("mode", 0, 255).value_or(0xFF));
   f.BackColor = static_cast<uint8_t>(r.Int("back", 0, 255).value_or(0xFF));
@@ -151,14 +180,42 @@ struct Resolver {
   int16_t Frame(const FrameRef& ref) const {
     if (!ref.by_name) return static_cast<int16_t>(ref.number);
     const auto found = frames_by_name.find(ref.name);
-    if (found == frames_by_name.end())
-      FailAt(c.path, ref.where, "no frame is named '" + ref.name + "'");
-    if (found->second.size() > 1) {
+    if (found == frames_by_name.end()) {
+      std::vector<std::string> names;
+      for (const auto& [name, frames] : frames_by_name) {
+        if (!name.empty()) names.push_back(name);
+      }
       FailAt(c.path, ref.where,
-             std::to_string(found->second.size()) + " frames are named '" + ref.name +
-                 "'; refer to one by its number");
+             "no frame is named '" + ref.name + "'" + DidYouMean(ref.name, names));
     }
+    // A name that frames share on purpose reaches the first of them, as the player's own search
+    // by name does.
     return static_cast<int16_t>(found->second.front());
+  }
+
+  // The nodes of a chain as the player walks it, each once: a chain that comes back to a record
+  // ends there, and one that goes on to a number no record of the source has ends before it.
+  std::vector<size_t> Chain(FileKind kind, RecordRef ref) const {
+    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
+    std::vector<size_t> chain;
+    std::vector<bool> seen(nodes.size());
+    for (;;) {
+      std::optional<size_t> at;
+      if (ref.kind == RefKind::Node) {
+        at = ref.node;
+      } else if (ref.kind == RefKind::Use) {
+        const IdMap& map = ids[store::KindIndex(kind)];
+        if (const auto found = map.find(ref.use); found != map.end()) at = found->second;
+      } else if (ref.kind == RefKind::Number) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+          if (nodes[i].number == ref.number) at = i;
+        }
+      }
+      if (!at || seen[*at]) return chain;
+      seen[*at] = true;
+      chain.push_back(*at);
+      ref = nodes[*at].link;
+    }
   }
 };
 
@@ -200,9 +257,11 @@ store::GlobalKey ReadGlobalKey(const Compilation& c, const Resolver& resolve,
   store::GlobalKey key;
   if (const toml::node* name = r.Take("key")) {
     const auto* text = name->as_string();
-    const std::optional<KeyBytes> bytes =
-        text == nullptr ? std::nullopt : KeyBytesOfName(text->get(), KeyUse::EndKey);
-    if (!bytes) r.Fail(*name, "key: expected a key name");
+    if (text == nullptr) r.Fail(*name, "key: expected a key name");
+    if (!KeyBytesOfName(text->get(), KeyUse::EndKey)) {
+      r.Fail(*name, "key: unknown key name '" + text->get() + "'" +
+                        DidYouMean(text->get(), AllKeyNames(KeyUse::EndKey)));
+    }
     // Global keys are compared with the character upper-cased, as exit keys are.
     const KeyBytes exit = *KeyBytesOfName(text->get(), KeyUse::ExitKey);
     key.Code = exit.code;
@@ -218,13 +277,95 @@ store::GlobalKey ReadGlobalKey(const Compilation& c, const Resolver& resolve,
   return key;
 }
 
+constexpr uint8_t kNoScreenMode = 5;
+
+// DOS refuses these in a file name besides control characters; the lesson's files are named
+// after the program, so the player under DOS would find none of them.
+constexpr std::string_view kNotInDosNames = " \"*+,./:;<=>?[\\]|\x7f";
+
+void WarnOfProgramName(Compilation& c, const toml::node& node, const std::string& program) {
+  if (program.empty()) {
+    c.Warn(node.source(),
+           "program: an empty name leaves the lesson's files without a name (.MOM, .TXW, ...), "
+           "which DOS cannot open; give the program a name");
+    return;
+  }
+  for (const char ch : program) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte >= 0x20 && kNotInDosNames.find(ch) == std::string_view::npos) continue;
+    const std::string what = ch == ' '                     ? "a space"
+                             : byte < 0x20 || byte == 0x7f ? "character " + std::to_string(byte)
+                                                           : "'" + std::string(1, ch) + "'";
+    c.Warn(node.source(), "program: DOS refuses " + what +
+                              " in a file name, and the lesson's files are named after the "
+                              "program; use letters, digits, - or _");
+    return;
+  }
+}
+
+// Each exit test takes the frame's exits from where the test before it stopped, at least one;
+// a test that runs past the last exit compares with nothing.
+void WarnOfExitTests(Compilation& c, const Resolver& resolve) {
+  for (size_t f = 0; f < c.frames.size(); ++f) {
+    const FrameNode& frame = c.frames[f];
+    const size_t exits = resolve.Chain(FileKind::XIT, frame.refs[kExitsElement]).size();
+    size_t taken = 0;
+    for (const size_t n : resolve.Chain(FileKind::CTR, frame.refs[kCountersElement])) {
+      const RecordNode& node = c.Nodes(FileKind::CTR)[n];
+      const auto& test = std::get<store::CtrFields>(node.fields);
+      if (test.Operator != 'E') continue;
+      const size_t first = taken + 1;
+      // No chain holds more than 32768 exits, so a larger count says no more than that.
+      taken +=
+          test.Operand > 1 ? static_cast<size_t>(std::ceil(std::min(test.Operand, 65536.0))) : 1;
+      if (taken <= exits) continue;
+      const std::string which = frame.fields.Name.empty() ? "frame " + std::to_string(f)
+                                                          : "frame '" + frame.fields.Name + "'";
+      if (exits == 0) {
+        c.Warn(node.where, "test: " + which +
+                               " has no exits to test against; give it exits = [ ... ] or take "
+                               "the test out");
+      } else {
+        c.Warn(node.where, "test: takes exits " + std::to_string(first) + " to " +
+                               std::to_string(taken) + " of " + which + ", which has " +
+                               std::to_string(exits) +
+                               "; give the frame more exits or the test fewer");
+      }
+      break;
+    }
+  }
+}
+
+// A picture entry is looked up in the lesson's library when it is drawn; one that is not there
+// shows "NAME NOT FOUND" instead. Names with a counter in them are only known then.
+void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFields>& library) {
+  std::vector<std::string> names;
+  for (const pictures::IlbEntryFields& entry : library) names.push_back(entry.Name);
+  for (const RecordNode& node : c.Nodes(FileKind::PIC)) {
+    const std::string& name = std::get<store::PicFields>(node.fields).Name;
+    if (name.find('(') != std::string::npos) continue;
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (name == "NEWBACK") continue;
+    if (name.empty()) {
+      c.Warn(node.where,
+             "picture: the entry names no picture, and the player shows \" NOT FOUND\" for it; "
+             "give it picture = \"NAME\"");
+    } else {
+      c.Warn(node.where, "picture: no [[picture]] of the lesson is named '" + name +
+                             "', and the player shows \"" + name + " NOT FOUND\" instead" +
+                             DidYouMean(name, names));
+    }
+  }
+}
+
 // The DEFAULTS file's bytes, or nothing when the source says there is none. Sets the program.
-std::optional<std::vector<uint8_t>> ReadSettings(const Compilation& c, const Resolver& resolve,
+std::optional<std::vector<uint8_t>> ReadSettings(Compilation& c, const Resolver& resolve,
                                                  const toml::table& table, std::string& program) {
   TableReader r(c.path, table, "[settings]");
   const toml::node* name = r.Take("program");
   if (name == nullptr) r.FailHere("program is missing");
   program = TextOf(c.path, *name, "program", 8);
+  WarnOfProgramName(c, *name, program);
   const auto only_program = [&](std::string_view why) {
     for (const auto& [key, value] : table) {
       if (key.str() != "program" && key.str() != "write_file" && key.str() != "short_file") {
@@ -254,6 +395,13 @@ std::optional<std::vector<uint8_t>> ReadSettings(const Compilation& c, const Res
   if (const toml::node* start = r.Take("start"))
     d.StartFrame = resolve.Frame(ReadFrameRef(c, *start, "start"));
   d.StartScreenMode = static_cast<uint8_t>(r.Int("start_mode", 0, 255).value_or(0));
+  if (d.StartScreenMode == kNoScreenMode) {
+    // The player starts graphics in any mode below 6, and the adapter has no mode 5: the lesson
+    // would stop before its first frame.
+    r.Fail(*r.Take("start_mode"),
+           "start_mode: 5 is no screen mode; 0 to 4 start in a graphics mode, 6 or more in text "
+           "mode");
+  }
   d.ShowFrameNameFlag = r.Flag("show_frame_name").value_or(0);
   d.FlushKeys = r.Flag("flush_keys").value_or(0);
   d.FrameNameColumn = static_cast<uint8_t>(r.Int("frame_name_column", 0, 255).value_or(80));
@@ -269,10 +417,10 @@ std::optional<std::vector<uint8_t>> ReadSettings(const Compilation& c, const Res
     }
   }
   std::vector<uint8_t> bytes = store::BuildDefaults(d);
+  // Laid over the fields, so that a decompiled source can hold what no field may say, such as a
+  // start mode of 5.
   if (const toml::node* raw = r.Take("raw")) {
     ApplyPatches(bytes, ReadPatches(c.path, *raw), c.path, raw->source());
-    std::copy(bytes.begin(), bytes.end(), d.raw.begin());
-    bytes = store::BuildDefaults(d);
   }
   if (const toml::node* tail = r.Take("tail")) {
     const std::vector<uint8_t> extra = BytesOf(c.path, *tail, "tail", c.directory);
@@ -348,7 +496,7 @@ toml::table ParseFile(const std::string& path) {
   try {
     return toml::parse_file(path);
   } catch (const toml::parse_error& e) {
-    FailAt(path, e.source(), std::string(e.description()));
+    FailParse(path, e);
   }
 }
 
@@ -386,6 +534,12 @@ void LoadDocument(const std::filesystem::path& file,
 }  // namespace
 
 LessonFiles CompileLessonSource(const std::filesystem::path& source) {
+  std::vector<SourceWarning> warnings;
+  return CompileLessonSource(source, warnings);
+}
+
+LessonFiles CompileLessonSource(const std::filesystem::path& source,
+                                std::vector<SourceWarning>& warnings) {
   Compilation c{.path = source.string(), .directory = source.parent_path()};
   std::vector<std::unique_ptr<Document>> documents;
   std::set<std::filesystem::path> open;
@@ -441,6 +595,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
   }
   for (size_t i = 0; i < c.frames.size(); ++i)
     resolve.frames_by_name[c.frames[i].fields.Name].push_back(i);
+  WarnOfExitTests(c, resolve);
 
   LessonFiles lesson;
   std::optional<std::vector<uint8_t>> defaults =
@@ -508,6 +663,20 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
     if (node == nullptr) continue;
     if (!node->is_table()) top.Fail(*node, std::string(name) + ": expected a table");
     lesson.files[name] = ReadImageFile(c, *node->as_table(), name);
+  }
+  WarnOfPictureNames(c, library);
+  // In the order of the sources, as a reader goes through them, not the order they were found.
+  std::stable_sort(c.warnings.begin(), c.warnings.end(),
+                   [](const Compilation::Warning& a, const Compilation::Warning& b) {
+                     const std::string_view a_file =
+                         a.where.path ? std::string_view(*a.where.path) : std::string_view();
+                     const std::string_view b_file =
+                         b.where.path ? std::string_view(*b.where.path) : std::string_view();
+                     return std::tie(a_file, a.where.begin.line, a.where.begin.column) <
+                            std::tie(b_file, b.where.begin.line, b.where.begin.column);
+                   });
+  for (const Compilation::Warning& warning : c.warnings) {
+    warnings.push_back({PlaceOf(c.path, warning.where), warning.message});
   }
   return lesson;
 }

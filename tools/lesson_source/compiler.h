@@ -3,13 +3,26 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tools/lesson_source/lesson_files.h"
 
 namespace lectern::tools::source {
 
+// What builds but will not play as the source seems to mean, such as a picture entry naming no
+// picture of the lesson.
+struct SourceWarning {
+  std::string place;  // "FILE:LINE:COLUMN"
+  std::string message;
+};
+
 // Throws ToolError "SOURCE:LINE:COLUMN: message" at the first mistake in the source (or "PATH:
 // what" for a file it cannot read). Paths in the source are taken from the source's folder.
+// Warnings are added to `warnings` in the order of their places, file by file.
+LessonFiles CompileLessonSource(const std::filesystem::path& source,
+                                std::vector<SourceWarning>& warnings);
+// The same, for callers that want the files only.
 LessonFiles CompileLessonSource(const std::filesystem::path& source);
 
 }  // namespace lectern::tools::source

@@ -253,6 +253,9 @@ std::string SettingsSection(const LessonFiles& lesson, const Plan& plan, SideFil
     const std::span<const uint8_t> record = std::span(file->second).first(kDefaultsBytes);
     store::DefaultsFields d = store::ParseDefaults(record);
     if (d.StartFrame != 0) p.Add("start", plan.FrameText(d.StartFrame));
+    // A source may not ask for mode 5, which the adapter lacks; a file that holds it keeps it
+    // in `raw`.
+    if (d.StartScreenMode == 5) d.StartScreenMode = 0;
     if (d.StartScreenMode != 0) p.Add("start_mode", std::to_string(d.StartScreenMode));
     if (d.ShowFrameNameFlag != 0) p.Add("show_frame_name", Flag(d.ShowFrameNameFlag));
     if (d.FlushKeys != 0) p.Add("flush_keys", Flag(d.FlushKeys));

@@ -192,6 +192,8 @@ class Decompiler {
     store::MomFields mom = store::ParseMomRecord(bytes);
     Pairs p;
     if (!mom.Name.empty()) p.Add("name", QuotedString(Utf8OfCp437(mom.Name)));
+    // A name an earlier frame has is refused unless the source says it is meant.
+    if (!mom.Name.empty() && !names_given_.insert(mom.Name).second) p.Add("shared_name", "true");
     if (mom.ClearScreen == 1) p.Add("clear", "true");
     if (mom.ClearScreen > 1) p.Add("clear", std::to_string(mom.ClearScreen));
     if (mom.ScreenMode != 0xFF) p.Add("mode", std::to_string(mom.ScreenMode));
@@ -262,6 +264,7 @@ class Decompiler {
   const LessonFiles& lesson_;
   SideFiles side_;
   Plan plan_;
+  std::set<std::string> names_given_;  // the frame names written so far
 };
 
 }  // namespace

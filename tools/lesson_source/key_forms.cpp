@@ -42,6 +42,13 @@ std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use) {
                                                            : platform::KeyLetters::AsTyped);
 }
 
+std::vector<std::string> AllKeyNames(KeyUse use) {
+  std::vector<std::string> names;
+  if (use == KeyUse::ExitKey) names = {"NoKey", "AnyKey"};
+  for (const platform::NamedKey& key : platform::KeyNameTable()) names.push_back(key.name);
+  return names;
+}
+
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use) {
   std::string name;
   if (use == KeyUse::ExitKey && bytes.code == 0 && bytes.character == store::kNoKeyDefault) {

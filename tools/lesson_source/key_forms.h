@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_bytes.h"
 
@@ -19,6 +20,9 @@ enum class KeyUse { ExitKey, EndKey };
 
 // `name` is UTF-8. Exit keys also take "NoKey" and "AnyKey" (any letter case).
 std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use);
+// Every key name KeyBytesOfName takes besides single characters, in canonical spelling: for exit
+// keys "NoKey" and "AnyKey" first, then the named keys in the order of the key name table.
+std::vector<std::string> AllKeyNames(KeyUse use);
 // A name (UTF-8) that KeyBytesOfName turns back into exactly these bytes, if there is one.
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use);
 

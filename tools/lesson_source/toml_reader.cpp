@@ -1,20 +1,112 @@
 #include "tools/lesson_source/toml_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "platform/real48.h"
+#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/source_text.h"
 #include "tools/tool_error.h"
 
 namespace lectern::tools::source {
 
-void FailAt(const std::string& path, const toml::source_region& where, const std::string& message) {
+std::string PlaceOf(const std::string& path, const toml::source_region& where) {
   // A node knows the file it was read from, which for an included source is not `path`.
   const std::string& file = where.path ? *where.path : path;
-  throw ToolError(file + ":" + std::to_string(where.begin.line) + ":" +
-                  std::to_string(where.begin.column) + ": " + message);
+  return file + ":" + std::to_string(where.begin.line) + ":" + std::to_string(where.begin.column);
+}
+
+void FailAt(const std::string& path, const toml::source_region& where, const std::string& message) {
+  throw ToolError(PlaceOf(path, where) + ": " + message);
+}
+
+namespace {
+
+// Whether a place the parser names lies past the end of its line: on the line break itself, or
+// at the end of the file. The parser counts columns in characters, not bytes.
+bool PastLineEnd(const std::string& path, const toml::source_position& at) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  for (toml::source_index n = 0; n < at.line; ++n) {
+    if (!std::getline(in, line)) return true;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const auto characters = static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+  return at.column > characters;
+}
+
+// The parser's words kept on one line: control characters it quotes are written as escapes.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      line +=
+          "\\x" + std::string(1, "0123456789abcdef"[(c >> 4) & 0xF]) + "0123456789abcdef"[c & 0xF];
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+std::string ParseMessage(const std::string& path, const toml::parse_error& error) {
+  const std::string_view text = error.description();
+  const auto says = [&](std::string_view words) { return text.find(words) != std::string::npos; };
+  const bool line_ends = PastLineEnd(path, error.source().begin);
+  if (says("parsing inline table")) {
+    if (says("dangling comma")) return "a comma may not end an inline table; remove the last one";
+    if (says("saw '\\n'") || says("end-of-file")) {
+      return "an inline table { ... } must be written on one line; join its lines, or write it as "
+             "a [table] or [[table]] of its own";
+    }
+  }
+  if (says("parsing string") || says("parsing literal string")) {
+    const char quote = says("literal") ? '\'' : '"';
+    if (says("unknown escape sequence")) {
+      const size_t open = text.find("'\\");
+      const std::string escape =
+          open == std::string::npos ? "this" : std::string(text.substr(open + 1, 2));
+      return escape +
+             " is not an escape; in a \"string\" a backslash starts one (\\n, \\t, \\\", \\\\, "
+             "\\uXXXX): write \\\\ for a backslash, or use 'single quotes', which take it as it is";
+    }
+    if (says("end-of-file")) {
+      return std::string("a string runs to the end of the file; close it with ") + quote + " (or " +
+             quote + quote + quote + " when it began with " + quote + quote + quote + ")";
+    }
+    if (says("control characters") && line_ends) {
+      return std::string("the string is not closed on its line; end it with ") + quote +
+             ", or write a text of several lines between " + quote + quote + quote + " and " +
+             quote + quote + quote;
+    }
+  }
+  if (says("parsing key-value pair: cannot redefine existing")) {
+    const size_t open = text.find('\'');
+    const size_t close = text.find('\'', open + 1);
+    if (open != std::string::npos && close != std::string::npos) {
+      return "'" + std::string(text.substr(open + 1, close - open - 1)) +
+             "' is given twice in this table; keep one of them";
+    }
+  }
+  // Anything else in the parser's own words, which say well enough what it expected.
+  std::string line = OneLine(text);
+  if (!line.empty()) line[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+  return line;
+}
+
+}  // namespace
+
+void FailParse(const std::string& path, const toml::parse_error& error) {
+  FailAt(path, error.source(), ParseMessage(path, error));
 }
 
 int64_t IntOf(const std::string& path, const toml::node& node, std::string_view key, int64_t min,
@@ -95,7 +187,17 @@ std::vector<uint8_t> BytesOf(const std::string& path, const toml::node& node, st
 TableReader::TableReader(std::string path, const toml::table& table, std::string what)
     : path_(std::move(path)), table_(table), what_(std::move(what)) {}
 
+void TableReader::Ask(std::string_view key) const {
+  if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) asked_.emplace_back(key);
+}
+
+bool TableReader::Has(std::string_view key) const {
+  Ask(key);
+  return table_.contains(key);
+}
+
 const toml::node* TableReader::Take(std::string_view key) {
+  Ask(key);
   const toml::node* node = table_.get(key);
   if (node != nullptr) taken_.emplace(key);
   return node;
@@ -108,7 +210,9 @@ void TableReader::Finish() const {
     if (first == nullptr || key.source().begin < first->source().begin) first = &key;
   }
   if (first != nullptr) {
-    FailAt(path_, first->source(), "unknown key '" + std::string(first->str()) + "' in " + what_);
+    FailAt(path_, first->source(),
+           "unknown key '" + std::string(first->str()) + "' in " + what_ +
+               DidYouMean(first->str(), asked_));
   }
 }
 
@@ -117,6 +221,19 @@ void TableReader::Fail(const toml::node& node, const std::string& message) const
 }
 
 void TableReader::FailHere(const std::string& message) const {
+  // What is missing is most often there under a misspelt key: that key is the better report.
+  std::vector<std::string> absent;
+  for (const std::string& key : asked_) {
+    if (!table_.contains(key)) absent.push_back(key);
+  }
+  for (const auto& [key, value] : table_) {
+    if (taken_.contains(key.str())) continue;
+    const std::string near = DidYouMean(key.str(), absent);
+    if (!near.empty()) {
+      FailAt(path_, key.source(),
+             "unknown key '" + std::string(key.str()) + "' in " + what_ + near);
+    }
+  }
   FailAt(path_, table_.source(), message + " in " + what_);
 }
 

@@ -15,9 +15,14 @@
 
 namespace lectern::tools::source {
 
-// Throws ToolError "FILE:LINE:COLUMN: message"; FILE is the one `where` was read from, or `path`.
+// "FILE:LINE:COLUMN" of the start of `where`; FILE is the one `where` was read from, or `path`.
+std::string PlaceOf(const std::string& path, const toml::source_region& where);
+// Throws ToolError "FILE:LINE:COLUMN: message".
 [[noreturn]] void FailAt(const std::string& path, const toml::source_region& where,
                          const std::string& message);
+// Throws ToolError for a file that is not TOML, in the words of the other messages: where it
+// goes wrong, what is wrong there and how to mend it.
+[[noreturn]] void FailParse(const std::string& path, const toml::parse_error& error);
 
 // Values of single nodes; `key` names the value in messages.
 int64_t IntOf(const std::string& path, const toml::node& node, std::string_view key, int64_t min,
@@ -44,10 +49,13 @@ class TableReader {
 
   // The value of `key`, now counted as known; null when absent.
   const toml::node* Take(std::string_view key);
-  bool Has(std::string_view key) const { return table_.contains(key); }
-  // Refuses the first key in the source that was not taken.
+  bool Has(std::string_view key) const;
+  // Refuses the first key in the source that was not taken, naming the keys asked for (by Take
+  // or Has) that are nearest to it.
   void Finish() const;
   [[noreturn]] void Fail(const toml::node& node, const std::string& message) const;
+  // Fails at the table; a key of the table that nobody took and that is near a key asked for
+  // but absent is reported instead, as the likely cause.
   [[noreturn]] void FailHere(const std::string& message) const;
 
   std::optional<int64_t> Int(std::string_view key, int64_t min, int64_t max);
@@ -63,6 +71,9 @@ class TableReader {
   const toml::table& table_;
   std::string what_;
   std::set<std::string, std::less<>> taken_;
+  // Every key asked for, present or not, in the order asked: the keys this table knows.
+  mutable std::vector<std::string> asked_;
+  void Ask(std::string_view key) const;
 };
 
 }  // namespace lectern::tools::source

@@ -148,8 +148,8 @@ std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
   return entries;
 }
 
-void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
-                    std::optional<PicturePalette> palette) {
+size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
+                      std::optional<PicturePalette> palette) {
   const auto kind = KindOf(output);
   if (!kind) throw ToolError(output.string() + ": name an .ILB library or an .IMG picture");
   if (*kind == OutputKind::Picture) {
@@ -164,7 +164,7 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
     }
     PackedPicture(picture.picture, pngs.front());  // refuses what the player cannot take
     Writing([&] { pictures::WriteImgFile(output, BitmapOf(picture.picture)); });
-    return;
+    return 1;
   }
   std::vector<pictures::IlbEntryFields> entries;
   std::map<std::string, fs::path> taken;
@@ -182,6 +182,7 @@ void ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
     }
   }
   Writing([&] { pictures::WriteIlbFile(output, entries); });
+  return entries.size();
 }
 
 ExportReport ExportPictures(const fs::path& input, const fs::path& directory,

@@ -34,9 +34,9 @@ std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
 // Reads the PNGs (see ReadPicturePng) and writes `output`: a picture library for a name ending in
 // .ILB, in the order given, or for .IMG (one PNG, no transparency) a single packed picture. Names
 // that repeat, and pictures too large for the screen or the picture buffer, throw ToolError and
-// nothing is written.
-void ImportPictures(std::span<const std::filesystem::path> pngs,
-                    const std::filesystem::path& output, std::optional<PicturePalette> palette);
+// nothing is written. Returns the number of pictures written, masks counted.
+size_t ImportPictures(std::span<const std::filesystem::path> pngs,
+                      const std::filesystem::path& output, std::optional<PicturePalette> palette);
 
 struct ExportReport {
   std::vector<std::filesystem::path> written;

@@ -1,5 +1,6 @@
 // Mistakes in a source are reported as FILE:LINE:COLUMN: message, the build stops with status 1,
-// and nothing is written.
+// and nothing is written; what builds but will not play as meant is a warning, and a build that
+// succeeds says what it wrote.
 #include <gtest/gtest.h>
 
 #include "app/tool_commands.h"
@@ -10,26 +11,52 @@ namespace {
 
 struct BadSource {
   const char* what;
-  const char* frame;     // the lines after [settings] and a first frame table header
-  const char* expected;  // "LINE:COLUMN: message"
+  const char* lines;     // the lines after the head
+  const char* expected;  // "LINE:COLUMN: message"; {source} stands for the source's path
 };
 
-// Every source below starts with these four lines, so the faults are on line 5 and after.
+// The sources of kBadFrames start with these four lines, so the faults are on line 5 and after;
+// those of kBadSettings with the first two, so theirs are on line 3 and after.
 constexpr const char* kHead = "[settings]\nprogram = \"X\"\n\n[[frame]]\n";
+constexpr const char* kSettingsHead = "[settings]\nprogram = \"X\"\n";
 
-const BadSource kBadSources[] = {
-    {"misspelt key", "nmae = \"start\"\n", "5:1: unknown key 'nmae' in a frame"},
+const BadSource kBadFrames[] = {
+    {"misspelt key", "nmae = \"start\"\n",
+     "5:1: unknown key 'nmae' in a frame; did you mean 'name'?"},
+    {"misspelt key of a text window", "text_windows = [ { left = 1, txet = \"Hi\" } ]\n",
+     "5:30: unknown key 'txet' in a text window; did you mean 'text'?"},
     {"colour out of range", "text_windows = [ { ink = 300 } ]\n",
      "5:26: ink: 300 is out of range (0 to 255)"},
     {"unknown key name", "keys = [ { key = \"F13\", goto = -1 } ]\n",
-     "5:18: key: unknown key name 'F13'"},
+     "5:18: key: unknown key name 'F13'; did you mean 'F1', 'F3' or 'F10'?"},
+    {"key name written out", "keys = [ { key = \"Escape\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'Escape'; did you mean 'Esc'?"},
+    {"key name nothing is near", "keys = [ { key = \"Hyper\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'Hyper'"},
     {"frame that does not exist", "keys = [ { key = \"F1\", goto = \"nowhere\" } ]\n",
      "5:31: no frame is named 'nowhere'"},
-    {"name two frames share",
+    {"frame name misspelt",
+     "name = \"menu\"\nkeys = [ { key = \"F1\", goto = \"mneu\" } ]\n[[frame]]\nname = \"Menus\"\n",
+     "6:31: no frame is named 'mneu'; did you mean 'menu'?"},
+    {"frame name in the wrong letter case",
+     "name = \"Quiz\"\nkeys = [ { key = \"F1\", goto = \"quiz\" } ]\n",
+     "6:31: no frame is named 'quiz'; did you mean 'Quiz'?"},
+    {"name two frames have",
      "name = \"twin\"\nkeys = [ { key = \"F1\", goto = \"twin\" } ]\n[[frame]]\nname = \"twin\"\n",
-     "6:31: 2 frames are named 'twin'; refer to one by its number"},
+     "8:8: name: 'twin' already names the frame at {source}:5:8; give this frame a name of its "
+     "own, or add shared_name = true to show the same name on purpose"},
+    {"name two frames have, never referred to",
+     "name = \"A\"\n[[frame]]\n[[frame]]\nname = \"A\"\n",
+     "8:8: name: 'A' already names the frame at {source}:5:8; give this frame a name of its own, "
+     "or add shared_name = true to show the same name on purpose"},
+    {"shared name that no earlier frame has", "name = \"solo\"\nshared_name = true\n",
+     "6:15: shared_name: no frame before this one is named 'solo'; take shared_name out"},
     {"exit key without a target", "keys = [ { key = \"A\" } ]\n",
      "5:10: goto is missing in an exit key"},
+    {"exit key with its target misspelt", "keys = [ { key = \"A\", got = 1 } ]\n",
+     "5:23: unknown key 'got' in an exit key; did you mean 'goto'?"},
+    {"exit test misspelt", "counters = [ { tset = 1 } ]\n",
+     "5:16: unknown key 'tset' in a counter record; did you mean 'test'?"},
     {"character outside the code page", "text_windows = [ { text = \"5 \xE2\x82\xAC\" } ]\n",
      "5:27: text: \xE2\x82\xAC is not in code page 437"},
     {"frame name too long", "name = \"ABCDEFGHIJKLM\"\n",
@@ -58,25 +85,182 @@ const BadSource kBadSources[] = {
     {"file that is not a lesson file", "[files]\nkeep_empty = [\"MOMS\"]\n",
      "6:15: 'MOMS' is not a lesson file: one of MOM, CTR, XIT, INP, PIC, PIW, TXW, XKY, TXT, DAT, "
      "FONTS, ILB"},
-    {"TOML that does not parse", "name = \"open\n", "5:"},
+    // What the TOML parser refuses, in the same words as the rest.
+    {"inline table over two lines", "keys = [ { key = \"F1\",\n  goto = -1 } ]\n",
+     "5:23: an inline table { ... } must be written on one line; join its lines, or write it as a "
+     "[table] or [[table]] of its own"},
+    {"string left open", "name = \"open\n",
+     "5:13: the string is not closed on its line; end it with \", or write a text of several lines "
+     "between \"\"\" and \"\"\""},
+    {"literal string left open", "name = 'open\n",
+     "5:13: the string is not closed on its line; end it with ', or write a text of several lines "
+     "between ''' and '''"},
+    {"text of several lines left open", "text_windows = [ { text = \"\"\"Hello\n",
+     "5:36: a string runs to the end of the file; close it with \" (or \"\"\" when it began with "
+     "\"\"\")"},
+    {"backslash of a DOS path", "name = \"C:\\LESSON\"\n",
+     "5:12: \\L is not an escape; in a \"string\" a backslash starts one (\\n, \\t, \\\", \\\\, "
+     "\\uXXXX): write \\\\ for a backslash, or use 'single quotes', which take it as it is"},
+    {"key given twice", "name = \"a\"\nclear = true\nname = \"b\"\n",
+     "7:8: 'name' is given twice in this table; keep one of them"},
+    {"comma ending an inline table", "picture_window = { left = 1, }\n",
+     "5:30: a comma may not end an inline table; remove the last one"},
+    {"anything else the parser refuses", "clear = tru\n",
+     "5:12: error while parsing boolean: expected 'true', saw 'tru\\n'"},
 };
 
-TEST(LessonSourceErrors, AreReportedWithLineAndColumnAndWriteNothing) {
-  for (const BadSource& bad : kBadSources) {
-    testing::TempFolder folder;
-    const auto source =
-        testing::WriteSource(folder.path(), "bad.toml", std::string(kHead) + bad.frame);
-    const auto out = folder.path() / "out";
-    ::testing::internal::CaptureStderr();
-    const int status =
-        platform::ExitCode(app::RunBuildCommand({source.string(), "-o", out.string()}));
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1) << bad.what;
-    const std::string expected = source.string() + ":" + bad.expected;
-    EXPECT_EQ(errors.substr(0, expected.size()), expected) << bad.what << "\n" << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << bad.what << "\n" << errors;
-    EXPECT_FALSE(std::filesystem::exists(out)) << bad.what;
+const BadSource kBadSettings[] = {
+    {"start in mode 5", "start_mode = 5\n",
+     "3:14: start_mode: 5 is no screen mode; 0 to 4 start in a graphics mode, 6 or more in text "
+     "mode"},
+    {"misspelt global key name", "global_keys = [ { key = \"Cntrl+Q\", goto = -1 } ]\n",
+     "3:25: key: unknown key name 'Cntrl+Q'; did you mean 'Ctrl+Q'?"},
+    {"misspelt settings key", "strat = 1\n",
+     "3:1: unknown key 'strat' in [settings]; did you mean 'start'?"},
+};
+
+std::string WithSource(std::string text, const std::string& source) {
+  const std::string mark = "{source}";
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    text.replace(at, mark.size(), source);
+    at += source.size();
   }
+  return text;
+}
+
+struct BuildRun {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+BuildRun Build(const std::vector<std::string>& args) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = platform::ExitCode(app::RunBuildCommand(args));
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
+void ExpectRefused(const char* head, const BadSource& bad) {
+  testing::TempFolder folder;
+  const auto source =
+      testing::WriteSource(folder.path(), "bad.toml", std::string(head) + bad.lines);
+  const auto out = folder.path() / "out";
+  const BuildRun run = Build({source.string(), "-o", out.string()});
+  EXPECT_EQ(run.status, 1) << bad.what;
+  EXPECT_EQ(run.errors, source.string() + ":" + WithSource(bad.expected, source.string()) + "\n")
+      << bad.what;
+  EXPECT_EQ(run.out, "") << bad.what;
+  EXPECT_FALSE(std::filesystem::exists(out)) << bad.what;
+}
+
+TEST(LessonSourceErrors, AreReportedWithLineAndColumnAndWriteNothing) {
+  for (const BadSource& bad : kBadFrames) ExpectRefused(kHead, bad);
+  for (const BadSource& bad : kBadSettings) ExpectRefused(kSettingsHead, bad);
+}
+
+struct WarnedSource {
+  const char* what;
+  const char* text;                   // a whole source
+  std::vector<std::string> warnings;  // "LINE:COLUMN: message", in order
+};
+
+const WarnedSource kWarnedSources[] = {
+    {"picture that no library picture has",
+     "[settings]\nprogram = \"X\"\n[[picture]]\nname = \"BALL\"\npacked = \"00\"\n[[frame]]\n"
+     "picture_window = { pictures = [ { picture = \"BAL\" }, { picture = \"BALL\" } ] }\n",
+     {"7:33: picture: no [[picture]] of the lesson is named 'BAL', and the player shows \"BAL NOT "
+      "FOUND\" instead; did you mean 'BALL'?"}},
+    {"picture entry without a picture, in a lesson without pictures",
+     "[settings]\nprogram = \"X\"\n[[frame]]\npicture_window = { pictures = [ { x = 4 }, "
+     "{ picture = \"NEWBACK\" }, { picture = \"CAR(B3)\" }, { picture = \"CAR\" } ] }\n",
+     {"4:33: picture: the entry names no picture, and the player shows \" NOT FOUND\" for it; "
+      "give it picture = \"NAME\"",
+      "4:94: picture: no [[picture]] of the lesson is named 'CAR', and the player shows \"CAR NOT "
+      "FOUND\" instead"}},
+    {"exit test in a frame without exits",
+     "[settings]\nprogram = \"X\"\n[[frame]]\nname = \"quiz\"\ncounters = [ { test = 1 } ]\n",
+     {"5:14: test: frame 'quiz' has no exits to test against; give it exits = [ ... ] or take the "
+      "test out"}},
+    {"exit tests taking more exits than there are",
+     "[settings]\nprogram = \"X\"\n[[frame]]\n[[frame]]\n"
+     "counters = [ { test = 1 }, { counter = 2, op = \"+\", value = 1 }, { test = 2, exits = 2 } "
+     "]\nexits = [ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
+     {"5:66: test: takes exits 2 to 3 of frame 1, which has 2; give the frame more exits or the "
+      "test fewer"}},
+    {"program name with a space",
+     "[settings]\nprogram = \"MY PROG\"\n",
+     {"2:11: program: DOS refuses a space in a file name, and the lesson's files are named after "
+      "the program; use letters, digits, - or _"}},
+    {"program name with a character DOS refuses",
+     "[settings]\nprogram = \"A*B\"\n",
+     {"2:11: program: DOS refuses '*' in a file name, and the lesson's files are named after the "
+      "program; use letters, digits, - or _"}},
+    {"empty program name",
+     "[settings]\nprogram = \"\"\n",
+     {"2:11: program: an empty name leaves the lesson's files without a name (.MOM, .TXW, ...), "
+      "which DOS cannot open; give the program a name"}},
+    {"several warnings, in the order of the source",
+     "[settings]\nprogram = \"A B\"\n[[frame]]\ncounters = [ { test = 1 } ]\n"
+     "picture_window = { pictures = [ { picture = \"BALL\" } ] }\n",
+     {"2:11: program: DOS refuses a space in a file name, and the lesson's files are named after "
+      "the program; use letters, digits, - or _",
+      "4:14: test: frame 0 has no exits to test against; give it exits = [ ... ] or take the test "
+      "out",
+      "5:33: picture: no [[picture]] of the lesson is named 'BALL', and the player shows \"BALL "
+      "NOT FOUND\" instead"}},
+    {"nothing to warn of",
+     "[settings]\nprogram = \"A-B_1\"\n[[frame]]\ncounters = [ { test = 1, exits = 2 } ]\nexits = "
+     "[ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
+     {}},
+};
+
+TEST(LessonSourceErrors, WarningsLeaveTheBuildWrittenUnlessWerrorIsGiven) {
+  for (const WarnedSource& warned : kWarnedSources) {
+    testing::TempFolder folder;
+    const auto source = testing::WriteSource(folder.path(), "warn.toml", warned.text);
+    std::string warnings, errors;
+    for (const std::string& line : warned.warnings) {
+      const size_t space = line.find(' ');
+      const std::string place = source.string() + ":" + line.substr(0, space);
+      warnings += place + " warning: " + line.substr(space + 1) + "\n";
+      errors += place + " " + line.substr(space + 1) + "\n";
+    }
+    const auto out = folder.path() / "out";
+    const BuildRun strict = Build({source.string(), "-o", out.string(), "--werror"});
+    EXPECT_EQ(strict.errors, errors) << warned.what;
+    EXPECT_EQ(strict.status, warned.warnings.empty() ? 0 : 1) << warned.what;
+    EXPECT_EQ(std::filesystem::exists(out), warned.warnings.empty()) << warned.what;
+    std::filesystem::remove_all(out);
+
+    const BuildRun run = Build({source.string(), "-o", out.string()});
+    EXPECT_EQ(run.status, 0) << warned.what;
+    EXPECT_EQ(run.errors, warnings) << warned.what;
+    EXPECT_TRUE(std::filesystem::exists(out / "DEFAULTS")) << warned.what;
+    EXPECT_TRUE(run.out.starts_with("built ")) << warned.what << "\n" << run.out;
+  }
+}
+
+TEST(LessonSourceErrors, ABuildSaysWhatItWrote) {
+  testing::TempFolder folder;
+  const auto source = testing::WriteSource(folder.path(), "two.toml", R"([settings]
+program = "TWO"
+
+[[frame]]
+name = "a"
+keys = [ { key = "Enter", goto = "b" }, { key = "Esc", goto = -1 } ]
+
+[[frame]]
+name = "b"
+text_windows = [ { text = "Bye." } ]
+)");
+  const auto out = folder.path() / "out";
+  const BuildRun run = Build({source.string(), "-o", out.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.out,
+            "built 2 frames, 4 records in 5 files (379 bytes) into " + out.string() + "\n");
 }
 
 TEST(LessonSourceErrors, AMissingSettingsTableAndAMissingSourceAreReported) {

@@ -167,6 +167,18 @@ const OddLesson kOddLessons[] = {
            {.Name = "ODD", .Packed = {0x07, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}});
      },
      "packed = \"070700010000000000\""},
+    {"two frames of one name",
+     [](LessonBuilder& l) {
+       l.AddFrame({.Name = "QUIZ"});
+       l.AddFrame({.Name = "QUIZ"});
+     },
+     "name = \"QUIZ\"\nshared_name = true"},
+    {"a DEFAULTS file asking for screen mode 5",
+     [](LessonBuilder& l) {
+       l.AddFrame({.Name = "A"});
+       l.File("DEFAULTS", store::BuildDefaults({.StartScreenMode = 5, .ProgramName = "LESSON"}));
+     },
+     "raw = \"4:05\""},
     {"empty files beside the records",
      [](LessonBuilder& l) {
        l.AddFrame({.Name = "A"});

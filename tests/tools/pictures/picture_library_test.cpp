@@ -56,7 +56,7 @@ TEST_F(PictureFiles, ImportWritesOneEntryPerPngAndMasksAfterTheirPictures) {
   testing::WriteRgbPng(Path("rgb.png"), four, PicturePalette::Cga0Low);
 
   const std::vector<fs::path> pngs = {Path("spr.png"), Path("Four.png"), Path("rgb.png")};
-  ImportPictures(pngs, Path("LESSON.ILB"), std::nullopt);
+  EXPECT_EQ(ImportPictures(pngs, Path("LESSON.ILB"), std::nullopt), 4u);  // with spr's mask
   const std::vector<pictures::IlbEntryFields> expected = {
       EntryOf("spr", sprite), EntryOf("spr&", *masked.mask), EntryOf("Four", four),
       EntryOf("rgb", four)};
@@ -298,16 +298,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   WritePicturePng(Path("a.png"), Pattern(8, 2, 2), PicturePalette::Cga1High);
   const std::string lib = Path("L.ILB").string();
-  const auto run = [](const std::vector<std::string>& args, std::string& err) {
+  std::string out;
+  const auto run = [&out](const std::vector<std::string>& args, std::string& err) {
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     const int status = platform::ExitCode(app::RunPictureCommand(args));
     err = ::testing::internal::GetCapturedStderr();
-    ::testing::internal::GetCapturedStdout();
+    out = ::testing::internal::GetCapturedStdout();
     return status;
   };
   std::string err;
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=1"}, err), 0) << err;
+  EXPECT_EQ(out, "imported 1 picture into " + lib + " (" + std::to_string(fs::file_size(lib)) +
+                     " bytes)\n");
+  WritePicturePng(Path("b.png"), ImportedPicture{Pattern(8, 2, 2), MaskFor(Pattern(8, 2, 2))},
+                  PicturePalette::Cga1High);
+  EXPECT_EQ(run({"import", Path("a.png").string(), Path("b.png").string(), "-o", lib}, err), 0)
+      << err;
+  EXPECT_EQ(out, "imported 2 pictures and 1 mask into " + lib + " (" +
+                     std::to_string(fs::file_size(lib)) + " bytes)\n");
   EXPECT_EQ(run({"export", lib, "-o", Path("out").string(), "--palette", "cga1-high"}, err), 0)
       << err;
   EXPECT_TRUE(fs::exists(Path("out") / "a.png"));
