@@ -92,9 +92,11 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
   EXPECT_NE(state.find("\"passes\": 3"), std::string::npos) << state;
   EXPECT_NE(state.find("\"mode\": 0"), std::string::npos) << state;
   EXPECT_EQ(FileText(scratch_ / "trace.jsonl"),
-            "{\"pass\": 1, \"frame\": 0, \"name\": \"WELCOME\"}\n"
-            "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\"}\n"
-            "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\"}\n");
+            "{\"pass\": 1, \"frame\": 0, \"name\": \"WELCOME\", \"by\": \"start\"}\n"
+            "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\", \"by\": \"key\", \"key\": "
+            "\"Enter\", \"xky\": 0}\n"
+            "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\", \"by\": \"key\", \"key\": \"F1\", "
+            "\"xky\": 2}\n");
   const auto end = platform::ReadPng(scratch_ / "end.png");
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->width_px, 320);
