@@ -4,6 +4,7 @@
 // upper-cased, an input field's end key as typed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,12 @@ using platform::KeyBytes;
 
 enum class KeyUse { ExitKey, EndKey };
 
-// `name` is UTF-8. Exit keys also take "NoKey" and "AnyKey" (any letter case).
+// The two words that an exit key takes besides key names: the no-key and the any-key default.
+constexpr std::array<std::string_view, 2> DefaultKeyWords() {
+  return {"NoKey", "AnyKey"};
+}
+
+// `name` is UTF-8. Exit keys also take the DefaultKeyWords (any letter case).
 std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use);
 // A name (UTF-8) that KeyBytesOfName turns back into exactly these bytes, if there is one.
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use);
