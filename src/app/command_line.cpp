@@ -14,12 +14,7 @@ to the end of the line; key names are case-insensitive (lectern help keys has mo
 )";
 
 constexpr const char* kKeyScriptHelp =
-    R"(  "text"       each character typed as a key (code page 437); \" and \\ inside the quotes
-  char:N       an ordinary key with character N (1..255)
-  scan:N       an extended key with scan code N (0..255)
-  wait:MS      the next token is taken MS milliseconds of virtual time later
-  shot:F.png   screenshot at that point; dump:FILE text dump; state:F.json state object
-The script acts when the player is idle (a blocking key read, a 10 ms wait step, or a busy poll),
+    R"(The script acts when the player is idle (a blocking key read, a 10 ms wait step, or a busy poll),
 one key per idle moment, in virtual time that starts at 0.
 
 Exit status: 0 the lesson ended; 1 a failure outside the lesson (an output that cannot be
@@ -39,7 +34,7 @@ does). A lesson folder dropped on the window starts that lesson.)";
 std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& args,
                                              PlayOptions& options, PlayHelp help) {
   CLI::App cli{"Plays a lesson program in DIR (default: the current directory).", "lectern [play]"};
-  cli.footer(kKeyScriptHead + KeyNameLines() + kKeyScriptHelp);
+  cli.footer(kKeyScriptHead + KeyNameLines() + KeyScriptFormLines() + kKeyScriptHelp);
   bool version = false;
   cli.add_flag("--version", version, "Show the version and stop");
   cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)");

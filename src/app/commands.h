@@ -29,6 +29,8 @@ std::string CommandListText();
 
 // The key names that key scripts and lesson sources understand, wrapped into indented lines.
 std::string KeyNameLines();
+// The key script's other tokens ("text", char:N, wait:MS, ...), one indented line each.
+std::string KeyScriptFormLines();
 
 ExitStatus RunPlayCommand(const std::vector<std::string>& args);  // lectern [play] [DIR] ...
 ExitStatus RunHelpCommand(const std::vector<std::string>& args);  // lectern help [COMMAND|keys]

@@ -33,14 +33,12 @@ decompile, picture, font and help; keys lists the names of keys that key scripts
 sources understand.
 )";
 
-constexpr const char* kKeyScriptForms = R"(
-A key script (--keys, --keys-file) also takes:
-  "text"       each character typed as a key (code page 437); \" and \\ inside the quotes
+constexpr const char* kKeyScriptForms =
+    R"(  "text"       each character typed as a key (code page 437); \" and \\ inside the quotes
   char:N       an ordinary key with character N (1..255)
   scan:N       an extended key with scan code N (0..255)
   wait:MS      the next token is taken MS milliseconds of virtual time later
   shot:F.png   a screenshot at that point; dump:FILE a text dump; state:F.json the state
-Tokens are separated by white space or commas; # starts a comment to the end of the line.
 )";
 
 constexpr const char* kLessonSourceHead = R"(
@@ -109,7 +107,11 @@ std::string KeysHelpText() {
   std::string text =
       "Key names, as key scripts and lesson sources write them (any letter case):\n" +
       KeyNameLines();
+  text += "\nA key script (--keys, --keys-file) also takes:\n";
   text += kKeyScriptForms;
+  text +=
+      "Tokens are separated by white space or commas; # starts a comment to the end of the "
+      "line.\n";
   const auto entry = [](std::string_view word, const char* meaning) {
     std::string line = "  " + std::string(word);
     line.resize(13, ' ');
@@ -202,6 +204,10 @@ std::string KeyNameLines() {
     line += ' ' + word;
   }
   return lines + line + '\n';
+}
+
+std::string KeyScriptFormLines() {
+  return kKeyScriptForms;
 }
 
 ExitStatus RunHelpCommand(const std::vector<std::string>& args) {
