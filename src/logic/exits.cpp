@@ -131,8 +131,7 @@ std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& co
       if (low <= counter && counter <= high) {
         target = store::xit::TargetFrame(exit);
         if (exit_taken != nullptr) {
-          *exit_taken = {.target_frame = *target,
-                         .exit_record = xit,
+          *exit_taken = {.exit_record = xit,
                          .counter = store::ctr::CounterIndex(op),
                          .counter_value = counter};
         }

@@ -60,7 +60,6 @@ struct KeyDecision {
 
 // The exit that FollowExits took.
 struct ExitTaken {
-  int16_t target_frame = 0;
   int16_t exit_record = 0;  // the XIT record whose bounds held the counter
   uint8_t counter = 0;
   double counter_value = 0.0;
