@@ -1,26 +1,20 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string_view>
-#include <utility>
 
+#include "app/commands.h"
 #include "app/play_options.h"
-#include "app/tool_commands.h"
 
 namespace lectern::app {
 namespace {
 
-constexpr const char* kKeyScriptHelp = R"(
+constexpr const char* kKeyScriptHead = R"(
 Key scripts (--keys, --keys-file): tokens separated by white space or commas; # starts a comment
-to the end of the line; key names are case-insensitive.
-  Enter Esc Tab Backspace Space F1..F12 Home End PgUp PgDn Up Down Left Right Ins Del
-  Shift+F1..F10 Ctrl+F1..F10 Alt+F1..F10 Ctrl+Left Ctrl+Right Ctrl+Home Ctrl+End Ctrl+PgUp
-  Ctrl+PgDn Ctrl+A..Z Alt+A..Z
-  "text"       each character typed as a key (code page 437); \" and \\ inside the quotes
-  char:N       an ordinary key with character N (1..255)
-  scan:N       an extended key with scan code N (0..255)
-  wait:MS      the next token is taken MS milliseconds of virtual time later
-  shot:F.png   screenshot at that point; dump:FILE text dump; state:F.json state object
-The script acts when the player is idle (a blocking key read, a 10 ms wait step, or a busy poll),
+to the end of the line; key names are case-insensitive (lectern help keys has more on them).
+)";
+
+constexpr const char* kKeyScriptHelp =
+    R"(The script acts when the player is idle (a blocking key read, a 10 ms wait step, or a busy poll),
 one key per idle moment, in virtual time that starts at 0.
 
 Exit status: 0 the lesson ended; 1 a failure outside the lesson (an output that cannot be
@@ -38,9 +32,9 @@ does). A lesson folder dropped on the window starts that lesson.)";
 }  // namespace
 
 std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& args,
-                                             PlayOptions& options) {
+                                             PlayOptions& options, PlayHelp help) {
   CLI::App cli{"Plays a lesson program in DIR (default: the current directory).", "lectern [play]"};
-  cli.footer(kKeyScriptHelp);
+  cli.footer(kKeyScriptHead + KeyNameLines() + KeyScriptFormLines() + kKeyScriptHelp);
   bool version = false;
   cli.add_flag("--version", version, "Show the version and stop");
   cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)");
@@ -91,6 +85,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   try {
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
+    if (help == PlayHelp::WithCommandList) std::cout << CommandListText();
     std::cout << cli.help();
     return ExitStatus::Success;
   } catch (const CLI::ParseError& e) {
@@ -126,24 +121,23 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   return std::nullopt;
 }
 
+ExitStatus RunPlayCommand(const std::vector<std::string>& args) {
+  PlayOptions options;
+  if (const auto status = ParsePlayArguments(args, options, PlayHelp::PlayOnly)) return *status;
+  return Play(options);
+}
+
 ExitStatus Main(const std::vector<std::string>& args) {
-  // A first word that names a subcommand is that subcommand; any other first word is DIR.
-  std::vector<std::string> rest = args;
-  if (!rest.empty()) {
-    using Command = ExitStatus (*)(const std::vector<std::string>&);
-    static constexpr std::pair<std::string_view, Command> kTools[] = {
-        {"build", RunBuildCommand},
-        {"decompile", RunDecompileCommand},
-        {"picture", RunPictureCommand},
-        {"font", RunFontCommand},
-    };
-    for (const auto& [name, command] : kTools) {
-      if (rest.front() == name) return command({rest.begin() + 1, rest.end()});
+  // A first word that names a command is that command; any other first word is play's DIR.
+  if (!args.empty()) {
+    if (const Command* command = FindCommand(args.front())) {
+      return command->run({args.begin() + 1, args.end()});
     }
-    if (rest.front() == "play") rest.erase(rest.begin());
   }
   PlayOptions options;
-  if (const auto status = ParsePlayArguments(rest, options)) return *status;
+  if (const auto status = ParsePlayArguments(args, options, PlayHelp::WithCommandList)) {
+    return *status;
+  }
   return Play(options);
 }
 

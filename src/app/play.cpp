@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/file_outputs.h"
+#include "app/lesson_folder.h"
 #include "app/play_options.h"
 #include "app/play_run.h"
 #include "frontends/headless/headless_host.h"
@@ -129,6 +130,8 @@ ExitStatus Play(const PlayOptions& options) {
               << (options.record ? "; nothing is recorded" : "") << '\n';
   }
 
+  // The window has a page of its own for a folder without a lesson.
+  if (HoldsNoLessonFile(options.directory)) return ReportNoLesson(options.directory);
   std::unique_ptr<frontends::headless::HeadlessHost> host;
   const HostMaker make_host = [&](shell::Player&, FileOutputs& outputs) -> platform::Host& {
     host = std::make_unique<frontends::headless::HeadlessHost>(std::move(script.tokens),

@@ -36,11 +36,15 @@ struct PlayOptions {
 
 using platform::ExitStatus;
 
-// Parses the arguments after the program name. Returns the exit status when the program should
-// stop at once (help or version shown: Success; a bad command line: BadCommandLine, with the
-// message on stderr).
+// Whether play's help starts with the list of commands: it does when no command was named, as
+// then it is the program's help.
+enum class PlayHelp { WithCommandList, PlayOnly };
+
+// Parses play's arguments. Returns the exit status when the program should stop at once (help or
+// version shown: Success; a bad command line: BadCommandLine, with the message on stderr).
 std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& args,
-                                             PlayOptions& options);
+                                             PlayOptions& options,
+                                             PlayHelp help = PlayHelp::WithCommandList);
 
 // Runs `lectern play` and returns the exit status.
 ExitStatus Play(const PlayOptions& options);

@@ -31,7 +31,10 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
   for (int i = 0; i < store::kGlobalKeyCount; ++i) {
     const store::GlobalKey entry = settings.GlobalKeys(i);
     if (KeyMatches(entry.Code, entry.Char, keys)) {
-      return {.next_frame = entry.TargetFrame, .global_key_taken = true};
+      return {.next_frame = entry.TargetFrame,
+              .global_key_taken = true,
+              .cause = FrameCause::GlobalKey,
+              .record = static_cast<int16_t>(i + 1)};
     }
   }
   return {};
@@ -43,18 +46,21 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
   bool found = false;
   bool default_seen = false;
   int16_t default_target = 0;
+  int16_t default_record = -1;
   uint8_t default_char = 0;
   uint8_t deciding_char = 0;
 
   store::ChainWalk walk(store.Count(store::FileKind::XKY));
   walk.Enter(first);
   store::FetchRecord(store, first, "XKY");
-  for (;;) {
+  for (int16_t record = first;;) {
     const std::span<const uint8_t> key = store.Current(store::FileKind::XKY);
     ++decision.exitKeyOrdinal;
     const uint8_t key_char = store::xky::Char(key);
     if (KeyMatches(store::xky::Code(key), key_char, keys)) {
       decision.next_frame = store::xky::TargetFrame(key);
+      decision.cause = FrameCause::ExitKey;
+      decision.record = record;
       found = true;
       deciding_char = key_char;
       break;
@@ -62,15 +68,19 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
     if (key_char == store::kNoKeyDefault || (key_char == store::kAnyKeyDefault && key_read)) {
       default_target = store::xky::TargetFrame(key);
       default_char = key_char;
+      default_record = record;
       default_seen = true;
     }
     const int16_t next = store::xky::NextKey(key);
     if (next < 0 || !walk.Enter(next)) break;
     store::FetchRecord(store, next, "XKY");
+    record = next;
   }
 
   if (!found && default_seen) {
     decision.next_frame = default_target;
+    decision.cause = FrameCause::DefaultEntry;
+    decision.record = default_record;
     found = true;
     deciding_char = default_char;
   }
@@ -78,6 +88,8 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
     if (const KeyDecision global = MatchGlobalKeys(settings, keys); global.next_frame) {
       decision.next_frame = global.next_frame;
       decision.global_key_taken = true;
+      decision.cause = global.cause;
+      decision.record = global.record;
     }
   }
   return decision;
@@ -85,7 +97,7 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
 
 std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
-                                   int16_t first_xit) {
+                                   int16_t first_xit, ExitTaken* exit_taken) {
   // The place in the exit chain carries over from one exit test to the next. A frame without an
   // exit chain has no exits to take: its tests find nothing, whatever the XIT buffer still holds
   // from an earlier frame.
@@ -118,6 +130,11 @@ std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& co
       const double high = ResolveBound(counters, store::xit::High(exit));
       if (low <= counter && counter <= high) {
         target = store::xit::TargetFrame(exit);
+        if (exit_taken != nullptr) {
+          *exit_taken = {.exit_record = xit,
+                         .counter = store::ctr::CounterIndex(op),
+                         .counter_value = counter};
+        }
         return false;
       }
       if (store::xit::NextExit(exit) < 0) {

@@ -19,6 +19,32 @@ struct FrameKeys {
   int16_t exitKeyOrdinal = 0;
 };
 
+// What chose the frame a pass arrives at, as the trace tells it.
+enum class FrameCause : uint8_t {
+  Start,         // the first frame of the lesson, from the settings
+  ExitKey,       // an exit-key record that names the key read
+  DefaultEntry,  // an exit-key record of the no-key or any-key default
+  GlobalKey,     // one of the five global keys of the settings
+  CounterExit,   // an exit whose bounds held the tested counter
+  Unchanged,     // nothing chose another frame, so the same frame runs again
+};
+
+// The decision behind the current frame, kept as plain numbers so that recording it in the frame
+// cycle costs no allocation; the trace turns it into words.
+struct FrameChoice {
+  FrameCause cause = FrameCause::Start;
+  // ExitKey, DefaultEntry, GlobalKey: the key bytes the key loop compared (KeyCode and KeyChar
+  // as read); both 0 when no key was read, as when a no-key default decides.
+  uint8_t key_code = 0;
+  uint8_t key_char = 0;
+  // The XKY record (ExitKey, DefaultEntry), the XIT record (CounterExit), or the global key's
+  // number from 1 to 5 (GlobalKey).
+  int16_t record = -1;
+  // CounterExit: the counter tested and the value it had.
+  uint8_t counter = 0;
+  double counter_value = 0.0;
+};
+
 // What matching the key last read decided.
 struct KeyDecision {
   // The frame the key leads to; nothing while the frame still waits for a key that decides.
@@ -27,6 +53,16 @@ struct KeyDecision {
   bool global_key_taken = false;
   // As FrameKeys counts it; 0 when no exit-key record was examined.
   int16_t exitKeyOrdinal = 0;
+  // With next_frame: ExitKey, DefaultEntry or GlobalKey, and FrameChoice's record for it.
+  FrameCause cause = FrameCause::Unchanged;
+  int16_t record = -1;
+};
+
+// The exit that FollowExits took.
+struct ExitTaken {
+  int16_t exit_record = 0;  // the XIT record whose bounds held the counter
+  uint8_t counter = 0;
+  double counter_value = 0.0;
 };
 
 // A key entry matches when its code equals KeyCode and its character equals KeyChar with a to z
@@ -44,9 +80,9 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
 // chain from first_xit: the target of the first exit whose bounds hold the tested counter, if
 // any. A CTR record that does not exist is reported on `display` and the walk goes on with the
 // record the buffer still holds. With a negative first_xit the frame has no exits: nothing is
-// taken.
+// taken. `exit_taken`, when not null, is told which exit and counter decided.
 std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
-                                   int16_t first_xit);
+                                   int16_t first_xit, ExitTaken* exit_taken = nullptr);
 
 }  // namespace lectern::logic

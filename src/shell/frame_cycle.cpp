@@ -21,6 +21,7 @@ void BeginFrame(Player& player) {
   player.keys.KeyCode = 0;
   player.keys.KeyChar = 0;
   player.frame_keys = logic::FrameKeys{};
+  player.frame_choice = {.cause = logic::FrameCause::Unchanged};
   player.RestorePicWin = false;
   player.TextWindowTemporary = false;
 }

@@ -122,7 +122,13 @@ void RunKeyLoop(Player& player) {
         exit_keys > -1
             ? logic::MatchExitKeys(player.store, player.settings, keys, exit_keys, waitForKey)
             : logic::MatchGlobalKeys(player.settings, keys);
-    if (decision.next_frame) player.CurrentFrame = *decision.next_frame;
+    if (decision.next_frame) {
+      player.CurrentFrame = *decision.next_frame;
+      player.frame_choice = {.cause = decision.cause,
+                             .key_code = keys.KeyCode,
+                             .key_char = keys.KeyChar,
+                             .record = decision.record};
+    }
     player.frame_keys.exitKeyOrdinal = decision.exitKeyOrdinal;
     if (decision.global_key_taken) player.frame_keys.global_key_taken = true;
     // Without exit keys the frame takes what the global keys say and goes on.
@@ -150,9 +156,17 @@ void RunCounterOps(Player& player) {
 void FollowExits(Player& player) {
   const int16_t ctr = store::CtrIndex(Frame(player));
   if (ctr > -1 && !player.frame_keys.global_key_taken) {
-    const std::optional<int16_t> next = logic::FollowExits(
-        player.store, player.counters, Display(player), ctr, store::XitIndex(Frame(player)));
-    if (next) player.CurrentFrame = *next;
+    logic::ExitTaken taken;
+    const std::optional<int16_t> next =
+        logic::FollowExits(player.store, player.counters, Display(player), ctr,
+                           store::XitIndex(Frame(player)), &taken);
+    if (next) {
+      player.CurrentFrame = *next;
+      player.frame_choice = {.cause = logic::FrameCause::CounterExit,
+                             .record = taken.exit_record,
+                             .counter = taken.counter,
+                             .counter_value = taken.counter_value};
+    }
   }
 }
 

@@ -58,6 +58,9 @@ struct Player {
   int16_t CurrentFrame = 0;
   // What this frame's key loop decided, for the steps after it; fresh for every frame.
   logic::FrameKeys frame_keys;
+  // What chose CurrentFrame: written by the key loop and the exits when they choose, read by the
+  // trace line of the pass that follows.
+  logic::FrameChoice frame_choice;
   // Set by the picture-window and text-window elements when their window lasts for this frame
   // only; the frame cycle clears them at the start of a frame and removes the windows at its end.
   bool RestorePicWin = false;

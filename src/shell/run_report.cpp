@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/key_bytes.h"
+#include "platform/key_names.h"
 #include "platform/shown_screen.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
@@ -16,6 +18,41 @@ std::string ShortestNumber(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+}
+
+std::string_view CauseWord(logic::FrameCause cause) {
+  switch (cause) {
+    case logic::FrameCause::Start:
+      return "start";
+    case logic::FrameCause::ExitKey:
+      return "key";
+    case logic::FrameCause::DefaultEntry:
+      return "default";
+    case logic::FrameCause::GlobalKey:
+      return "global";
+    case logic::FrameCause::CounterExit:
+      return "exit";
+    case logic::FrameCause::Unchanged:
+      break;
+  }
+  return "none";
+}
+
+// The key compared, as a key script names it ("Enter", "\"a\"", "scan:N"), so that a trace line
+// can be typed again; null when no key was read.
+std::string KeyJson(const logic::FrameChoice& choice) {
+  if (choice.key_code == 0 && choice.key_char == 0) return "null";
+  const std::optional<platform::Key> key =
+      platform::KeyOfBytes({.code = choice.key_code, .character = choice.key_char});
+  if (!key) return "null";
+  // The name is UTF-8 already and holds no control characters: only quotes and backslashes need
+  // escaping.
+  std::string out = "\"";
+  for (const char c : platform::KeyName(*key)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
 }
 
 }  // namespace
@@ -73,10 +110,29 @@ std::string StateJson(const Player& player, std::string_view status) {
 }
 
 std::string TraceLine(const Player& player) {
-  return "{\"pass\": " + std::to_string(player.passes) +
-         ", \"frame\": " + std::to_string(player.CurrentFrame) +
-         ", \"name\": " + Cp437JsonString(store::Name(player.store.Current(store::FileKind::MOM))) +
-         "}\n";
+  std::string line = "{\"pass\": " + std::to_string(player.passes) +
+                     ", \"frame\": " + std::to_string(player.CurrentFrame) + ", \"name\": " +
+                     Cp437JsonString(store::Name(player.store.Current(store::FileKind::MOM)));
+  const logic::FrameChoice& choice = player.frame_choice;
+  line += ", \"by\": \"" + std::string(CauseWord(choice.cause)) + "\"";
+  switch (choice.cause) {
+    case logic::FrameCause::ExitKey:
+    case logic::FrameCause::DefaultEntry:
+      line += ", \"key\": " + KeyJson(choice) + ", \"xky\": " + std::to_string(choice.record);
+      break;
+    case logic::FrameCause::GlobalKey:
+      line += ", \"key\": " + KeyJson(choice) + ", \"global\": " + std::to_string(choice.record);
+      break;
+    case logic::FrameCause::CounterExit:
+      line += ", \"counter\": " + std::to_string(choice.counter) +
+              ", \"value\": " + ShortestNumber(choice.counter_value) +
+              ", \"xit\": " + std::to_string(choice.record);
+      break;
+    case logic::FrameCause::Start:
+    case logic::FrameCause::Unchanged:
+      break;
+  }
+  return line + "}\n";
 }
 
 }  // namespace lectern::shell

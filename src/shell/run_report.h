@@ -13,7 +13,8 @@ namespace lectern::shell {
 // "max-passes", "fatal" or "running".
 std::string StateJson(const Player& player, std::string_view status);
 
-// One JSON line for a frame pass that starts: {"pass": i, "frame": N, "name": "..."}.
+// One JSON line for a frame pass that starts: {"pass": i, "frame": N, "name": "...", "by": ...}
+// and what chose the frame ("by" and the fields that go with it, from Player::frame_choice).
 std::string TraceLine(const Player& player);
 
 // Code page 437 bytes as a JSON string literal (quotes included): bytes 1 to 31 and 127 as their

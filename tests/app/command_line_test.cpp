@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "golden.h"
 #include "lesson_builder.h"
@@ -43,6 +44,95 @@ TEST_F(CommandLine, HelpAndVersionStopAtOnce) {
   const ProgramResult version = Run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("lectern ", 0), 0u);
+}
+
+TEST_F(CommandLine, TheHelpListsEveryCommandBeforeThePlayOptions) {
+  const ProgramResult help = Run("--help");
+  ASSERT_EQ(help.status, 0);
+  const size_t options = help.out.find("--keys-file");
+  for (const char* command : {"play", "build", "decompile", "picture", "font", "help"}) {
+    const size_t line = help.out.find("\n  " + std::string(command) + " ");
+    EXPECT_LT(line, options) << command << "\n" << help.out;
+  }
+  EXPECT_EQ(Run("help").out, help.out);
+}
+
+TEST_F(CommandLine, HelpShowsEachCommandsOwnHelp) {
+  struct Case {
+    const char* topic;
+    const char* usage;
+  };
+  for (const Case& c : {Case{"play", "Usage: lectern [play]"},
+                        {"build", "Usage: lectern build"},
+                        {"decompile", "Usage: lectern decompile"},
+                        {"picture", "Usage: lectern picture"},
+                        {"font", "Usage: lectern font"},
+                        {"help", "Usage: lectern help"}}) {
+    const ProgramResult result = Run(std::string("help ") + c.topic);
+    EXPECT_EQ(result.status, 0) << c.topic << "\n" << result.err;
+    EXPECT_NE(result.out.find(c.usage), std::string::npos) << c.topic << "\n" << result.out;
+    // A command's own help is not the program's: the list of commands stays out of it.
+    EXPECT_EQ(result.out.find("Commands:"), std::string::npos) << c.topic;
+  }
+}
+
+TEST_F(CommandLine, HelpKeysNamesTheKeysOfScriptsAndLessonSources) {
+  const ProgramResult keys = Run("help keys");
+  ASSERT_EQ(keys.status, 0) << keys.err;
+  for (const char* name :
+       {" Enter ", " F1..F12 ", " Shift+F1..F10 ", " Ctrl+F1..F10 ", " Alt+F1..F10 ", " Ctrl+PgUp ",
+        " Ctrl+A..Z ", " Alt+A..Z", " Del", "wait:MS", "scan:N", "NoKey", "AnyKey"}) {
+    EXPECT_NE(keys.out.find(name), std::string::npos) << name << "\n" << keys.out;
+  }
+}
+
+TEST_F(CommandLine, HelpOnAnUnknownTopicSuggestsOne) {
+  struct Case {
+    const char* topic;
+    const char* says;
+  };
+  for (const Case& c : {Case{"plya", "did you mean 'play'?"},
+                        {"pic", "did you mean 'picture'?"},
+                        {"key", "did you mean 'keys'?"},
+                        {"zzzzzz",
+                         "the topics are play, build, decompile, picture, font, help "
+                         "and keys"}}) {
+    const ProgramResult result = Run(std::string("help ") + c.topic);
+    EXPECT_EQ(result.status, 64) << c.topic;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.topic << "\n" << result.err;
+  }
+  EXPECT_EQ(Run("help build font").status, 64);
+}
+
+// Only a folder with nothing of a lesson gets the explanation; one that holds part of a lesson
+// is a damaged lesson, reported by the file it lacks.
+TEST_F(CommandLine, AFolderWithoutALessonSaysHowToNameOne) {
+  struct Case {
+    std::vector<const char*> files;
+    const char* last_line;  // after "lectern: "
+  };
+  const Case cases[] = {
+      {{}, "FOLDER: no lesson in this folder"},
+      {{"notes.txt", "scores.dat"}, "FOLDER: no lesson in this folder"},
+      {{"author.txt", "AUTHOR.XKY"}, "./AUTHOR.MOM: file not found"},
+      {{"OTHER.MOM"}, "./AUTHOR.MOM: file not found"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path folder = scratch_ / ("folder" + std::to_string(n++));
+    fs::create_directory(folder);
+    for (const char* name : c.files) std::ofstream empty_file(folder / name);
+    const ProgramResult result = RunLectern(folder, "--frontend=headless");
+    EXPECT_EQ(result.status, 2) << folder;
+    std::string expected = std::string("lectern: ") + c.last_line;
+    if (expected.find("FOLDER") != std::string::npos) {
+      expected.replace(expected.find("FOLDER"), 6, folder.string());
+      EXPECT_NE(result.err.find("lectern play DIR"), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("without\nDEFAULTS the program is AUTHOR"), std::string::npos)
+          << result.err;
+    }
+    EXPECT_EQ(LastLine(result.err), expected) << folder;
+  }
 }
 
 TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
@@ -92,9 +182,11 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
   EXPECT_NE(state.find("\"passes\": 3"), std::string::npos) << state;
   EXPECT_NE(state.find("\"mode\": 0"), std::string::npos) << state;
   EXPECT_EQ(FileText(scratch_ / "trace.jsonl"),
-            "{\"pass\": 1, \"frame\": 0, \"name\": \"WELCOME\"}\n"
-            "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\"}\n"
-            "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\"}\n");
+            "{\"pass\": 1, \"frame\": 0, \"name\": \"WELCOME\", \"by\": \"start\"}\n"
+            "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\", \"by\": \"key\", \"key\": "
+            "\"Enter\", \"xky\": 0}\n"
+            "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\", \"by\": \"key\", \"key\": \"F1\", "
+            "\"xky\": 2}\n");
   const auto end = platform::ReadPng(scratch_ / "end.png");
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->width_px, 320);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "lesson_builder.h"
 #include "logic/data_records.h"
@@ -60,6 +62,62 @@ TEST(RunReport, TheStateHoldsEachDataRecordWrittenWithItsItemBytes) {
   const std::string first = R"("0": "12.5\u0000Bo\"b\u0000)" + std::string(245, ' ') + "\"";
   const std::string second = R"("1": "été\u0000\u0000)" + std::string(250, ' ') + "\"";
   EXPECT_NE(state.find("\"dat\": {" + first + ", " + second + "}}"), std::string::npos) << state;
+}
+
+// Frames left every way: an exit key, the any-key and no-key defaults, a global key, a frame
+// that nothing leaves, an exit by counter value, and one that overrules the frame's exit key.
+TEST(RunReport, EachTraceLineSaysWhatChoseItsFrame) {
+  LessonBuilder lesson;
+  store::DefaultsFields defaults;
+  defaults.StartScreenMode = 6;
+  defaults.GlobalKeys[1] = {.Code = 0, .Char = 9, .TargetFrame = 3};  // Tab
+  lesson.Defaults(defaults);
+  const auto frame = [](std::string name, int16_t keys, int16_t ops = -1, int16_t exits = -1) {
+    store::MomFields fields;
+    fields.Name = std::move(name);
+    fields.XkyIndex = keys;
+    fields.CtrIndex = ops;
+    fields.XitIndex = exits;
+    return fields;
+  };
+  // Counter 5 goes up by one a pass; its exit test takes the exit once it reaches 2.
+  const auto count_up = [&lesson](double low, double high, int16_t target) {
+    return std::pair{lesson.CounterOps({{.Operand = 1, .CounterIndex = 5, .Operator = '+'},
+                                        {.Operand = 1, .CounterIndex = 5, .Operator = 'E'}}),
+                     lesson.Exits({{.Low = low, .High = high, .TargetFrame = target}})};
+  };
+  lesson.AddFrame(frame("KEYS", lesson.ExitKeys({{.Code = 0, .Char = 13, .TargetFrame = 1}})));
+  lesson.AddFrame(
+      frame("ANY", lesson.ExitKeys({{.Code = 0x3B, .Char = 0, .TargetFrame = 0},
+                                    {.Char = store::kAnyKeyDefault, .TargetFrame = 2}})));
+  lesson.AddFrame(frame("GLOBAL", lesson.ExitKeys({{.Code = 0x3B, .Char = 0, .TargetFrame = 0}})));
+  const auto [ops, exits] = count_up(2, 9, 4);
+  lesson.AddFrame(frame("COUNT", -1, ops, exits));
+  lesson.AddFrame(
+      frame("NOKEY", lesson.ExitKeys({{.Char = store::kNoKeyDefault, .TargetFrame = 5}})));
+  const auto [both_ops, both_exits] = count_up(3, 3, 7);
+  lesson.AddFrame(frame("BOTH", lesson.ExitKeys({{.Code = 0, .Char = 32, .TargetFrame = 6}}),
+                        both_ops, both_exits));
+  lesson.AddFrame(frame("LOST", -1));
+  lesson.AddFrame(frame("END", lesson.ExitKeys({{.Code = 27, .Char = 27, .TargetFrame = -1}})));
+  lesson.Write();
+
+  std::ostringstream trace;
+  shell::RunOptions options;
+  options.trace = &trace;
+  // The wait keeps Space from being typed while COUNT busy-polls the keyboard.
+  TestHost run(lesson.directory(), R"(Enter "x" Tab wait:100 Space Esc)", options);
+  EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
+  EXPECT_EQ(trace.str(),
+            R"({"pass": 1, "frame": 0, "name": "KEYS", "by": "start"}
+{"pass": 2, "frame": 1, "name": "ANY", "by": "key", "key": "Enter", "xky": 0}
+{"pass": 3, "frame": 2, "name": "GLOBAL", "by": "default", "key": "\"x\"", "xky": 2}
+{"pass": 4, "frame": 3, "name": "COUNT", "by": "global", "key": "Tab", "global": 2}
+{"pass": 5, "frame": 3, "name": "COUNT", "by": "none"}
+{"pass": 6, "frame": 4, "name": "NOKEY", "by": "exit", "counter": 5, "value": 2, "xit": 0}
+{"pass": 7, "frame": 5, "name": "BOTH", "by": "default", "key": null, "xky": 4}
+{"pass": 8, "frame": 7, "name": "END", "by": "exit", "counter": 5, "value": 3, "xit": 1}
+)");
 }
 
 }  // namespace

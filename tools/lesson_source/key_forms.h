@@ -4,6 +4,7 @@
 // upper-cased, an input field's end key as typed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +19,12 @@ using platform::KeyBytes;
 
 enum class KeyUse { ExitKey, EndKey };
 
-// `name` is UTF-8. Exit keys also take "NoKey" and "AnyKey" (any letter case).
+// The two words that an exit key takes besides key names: the no-key and the any-key default.
+constexpr std::array<std::string_view, 2> DefaultKeyWords() {
+  return {"NoKey", "AnyKey"};
+}
+
+// `name` is UTF-8. Exit keys also take the DefaultKeyWords (any letter case).
 std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use);
 // Every key name KeyBytesOfName takes besides single characters, in canonical spelling: for exit
 // keys "NoKey" and "AnyKey" first, then the named keys in the order of the key name table.

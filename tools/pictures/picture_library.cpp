@@ -211,7 +211,9 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
   for (size_t i = 0; i < entries.size(); ++i) {
     const pictures::IlbEntryFields& entry = entries[i];
     if (decoded.contains(entry.Name)) {
-      note(i + 1, entry.Name, "repeats an earlier name, the player never shows it; not exported");
+      note(i + 1, entry.Name,
+           "has the name of an earlier entry, and the player only ever finds the first; not "
+           "exported");
       continue;
     }
     std::vector<uint8_t> buffer(pictures::kPictureBufferBytes);
@@ -258,7 +260,8 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
     const auto file_name =
         single_picture ? std::optional(input.stem().string() + ".png") : FileNameOf(name);
     if (!file_name) {
-      note(picture.number, name, "no file can be named after it; not exported");
+      note(picture.number, name,
+           "its name holds '/' or a zero byte, which no file name can; not exported");
       report.complete = false;
       continue;
     }
@@ -274,7 +277,9 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
     report.written.push_back(png);
     if (loses_bytes) {
       note(picture.number, name,
-           "the bitmap has bits beyond its pixels, which the PNG does not keep");
+           "exported as the player shows it, but the bits of its bitmap that are no pixel "
+           "(the unused ends of its rows, or bytes after its last row) cannot go into a PNG: "
+           "importing the PNG gives a picture that looks the same with those bits cleared");
     }
   }
   return report;

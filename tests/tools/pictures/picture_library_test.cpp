@@ -162,12 +162,17 @@ TEST_F(PictureFiles, ExportNotesWhatItLeavesOutOrLoses) {
   const std::string in = Path("IN.ILB").string();
   ASSERT_EQ(report.notes.size(), 4u);
   EXPECT_EQ(report.notes[0],
-            in + ": entry 2 A: repeats an earlier name, the player never shows it; not exported");
+            in + ": entry 2 A: has the name of an earlier entry, and the player only ever finds " +
+                "the first; not exported");
   EXPECT_EQ(report.notes[1], in + ": entry 3 EMPTY: the bitmap has 0 bytes, fewer than its two " +
                                  "size words; not exported");
-  EXPECT_EQ(report.notes[2], in + ": entry 4 PAD: the bitmap has bits beyond its pixels, which " +
-                                 "the PNG does not keep");
-  EXPECT_EQ(report.notes[3], in + ": entry 5 A/B: no file can be named after it; not exported");
+  EXPECT_EQ(report.notes[2], in + ": entry 4 PAD: exported as the player shows it, but the bits " +
+                                 "of its bitmap that are no pixel (the unused ends of its rows, " +
+                                 "or bytes after its last row) cannot go into a PNG: importing " +
+                                 "the PNG gives a picture that looks the same with those bits " +
+                                 "cleared");
+  EXPECT_EQ(report.notes[3], in + ": entry 5 A/B: its name holds '/' or a zero byte, which no " +
+                                 "file name can; not exported");
   EXPECT_FALSE(report.complete);
   EXPECT_EQ(report.written,
             (std::vector<fs::path>{Path("out") / "A.png", Path("out") / "PAD.png"}));
