@@ -23,6 +23,10 @@ struct Command {
 // that names no command stands for.
 std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
+// "; did you mean 'play'?" when a word is a slip for a command's name, else "": a first word that
+// names no command is taken as a folder, so a mistyped command would otherwise only hear that
+// there is no such folder.
+std::string CommandSuggestion(std::string_view word);
 
 // The list of commands that `lectern --help` shows before play's own options.
 std::string CommandListText();

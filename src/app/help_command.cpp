@@ -9,6 +9,7 @@
 #include "app/tool_commands.h"
 #include "platform/key_names.h"
 #include "tools/lesson_source/key_forms.h"
+#include "tools/lesson_source/near_names.h"
 
 namespace lectern::app {
 namespace {
@@ -122,48 +123,18 @@ std::string KeysHelpText() {
          entry(words[1], kAnyKeyMeaning) + kKeyBytesForm;
 }
 
-// How many single-character edits turn one word into the other.
-size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-// What to say of a word that names no help topic: the nearest topic when one is close enough to
-// be a typing slip, otherwise the whole list.
+// What to say of a word that names no help topic: the nearest topics when one is close enough to
+// be a typing slip or a beginning ("pic" for picture), otherwise the whole list.
 std::string SuggestionFor(std::string_view word) {
-  std::vector<std::string_view> topics;
-  for (const Command& command : kCommands) topics.push_back(command.name);
-  topics.push_back("keys");
-  // A beginning of a topic's name is taken before slips, so that "pic" finds picture.
-  std::string_view nearest;
-  for (const std::string_view topic : topics) {
-    if (!word.empty() && topic.starts_with(word)) {
-      nearest = topic;
-      break;
-    }
-  }
-  size_t best = 3;  // at most two slips
-  for (const std::string_view topic : topics) {
-    if (!nearest.empty()) break;
-    if (const size_t distance = EditDistance(word, topic); distance < best) {
-      best = distance;
-      nearest = topic;
-    }
-  }
-  if (!nearest.empty()) return "did you mean '" + std::string(nearest) + "'?";
+  std::vector<std::string> topics;
+  for (const Command& command : kCommands) topics.emplace_back(command.name);
+  topics.emplace_back("keys");
+  const std::string nearest = tools::source::DidYouMean(word, topics);
+  // DidYouMean starts its answer with "; " so that it can end any message.
+  if (!nearest.empty()) return nearest.substr(2);
   std::string list = "the topics are";
   for (size_t i = 0; i < topics.size(); ++i) {
-    list += (i == 0 ? " " : i + 1 == topics.size() ? " and " : ", ") + std::string(topics[i]);
+    list += (i == 0 ? " " : i + 1 == topics.size() ? " and " : ", ") + topics[i];
   }
   return list;
 }
@@ -178,6 +149,12 @@ const Command* FindCommand(std::string_view name) {
   const auto found = std::find_if(kCommands.begin(), kCommands.end(),
                                   [name](const Command& command) { return command.name == name; });
   return found == kCommands.end() ? nullptr : &*found;
+}
+
+std::string CommandSuggestion(std::string_view word) {
+  std::vector<std::string> names;
+  for (const Command& command : kCommands) names.emplace_back(command.name);
+  return tools::source::DidYouMean(word, names);
 }
 
 std::string CommandListText() {

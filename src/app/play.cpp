@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/commands.h"
 #include "app/file_outputs.h"
 #include "app/lesson_folder.h"
 #include "app/play_options.h"
@@ -97,7 +98,12 @@ ExitStatus Play(const PlayOptions& options) {
 
   std::error_code error;
   if (!fs::is_directory(options.directory, error)) {
-    std::cerr << "lectern: " << options.directory << ": not a directory\n";
+    // A bare word that does not exist may be a command typed wrong ("lectern biuld").
+    const std::string word = options.directory.string();
+    const bool bare_word =
+        !fs::exists(options.directory, error) && word.find('/') == std::string::npos;
+    std::cerr << "lectern: " << word << ": not a directory"
+              << (bare_word ? CommandSuggestion(word) : "") << '\n';
     return ExitStatus::OutsideFailure;
   }
 
