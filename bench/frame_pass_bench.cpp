@@ -129,6 +129,7 @@ store::MomFields SharedElements(LessonBuilder& lesson, Elements elements, uint8_
                                             .LastItem = 3,
                                             .ShowNumbers = 1,
                                             .ItemWidth = 20,
+                                            .EndKeyChar = 13,
                                             .FirstData = answers}});
       break;
     }

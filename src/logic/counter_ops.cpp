@@ -125,7 +125,8 @@ std::optional<double> TypedNumber(store::RecordStore& store, const Counters& cou
   store::FetchRecord(store, static_cast<int16_t>(n), "INP");
   const int16_t first =
       ResolveItem(counters, store::inp::FirstItem(store.Current(store::FileKind::INP)));
-  const std::string text = GetDataItem(store, first);
+  // Read before anything fetches DAT again: the text lies in that buffer.
+  const std::string_view text = GetDataItem(store, first);
   store::RestoreCurrent(store, store::FileKind::INP);
   return ReadTypedNumber(text);
 }
