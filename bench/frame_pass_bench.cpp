@@ -103,13 +103,11 @@ store::MomFields SharedElements(LessonBuilder& lesson, Elements elements, uint8_
     case Elements::PictureWindow: {
       screen_mode = kFourColours;
       lesson.LibraryPicture("SQ", pictures::PictureBitmap(16, 16, std::vector<uint8_t>(64, 0xE4)));
-      const int16_t pictures =
-          lesson.PictureEntries({{.Name = "SQ", .X = 40, .Y = 30},
-                                 {.Name = "SQ", .X = 60, .Y = 30, .Mode = 1, .RepeatCount = 3,
-                                  .StepX = 20}});
-      frame.PiwIndex =
-          lesson.Add(store::PiwFields{.Left = 20, .Top = 20, .Right = 200, .Bottom = 120,
-                                      .Kind = 3, .FirstPicture = pictures});
+      const int16_t pictures = lesson.PictureEntries(
+          {{.Name = "SQ", .X = 40, .Y = 30},
+           {.Name = "SQ", .X = 60, .Y = 30, .Mode = 1, .RepeatCount = 3, .StepX = 20}});
+      frame.PiwIndex = lesson.Add(store::PiwFields{
+          .Left = 20, .Top = 20, .Right = 200, .Bottom = 120, .Kind = 3, .FirstPicture = pictures});
       break;
     }
     case Elements::ExitsByCounter: {
@@ -149,8 +147,7 @@ void WriteChain(LessonBuilder& lesson, Elements elements, int frames) {
     if (elements == Elements::ExitsByCounter) {
       frame.XitIndex = lesson.Exits({{.Low = -1e30, .High = 1e30, .TargetFrame = next}});
     } else {
-      frame.XkyIndex =
-          lesson.ExitKeys({{.Char = store::kNoKeyDefault, .TargetFrame = next}});
+      frame.XkyIndex = lesson.ExitKeys({{.Char = store::kNoKeyDefault, .TargetFrame = next}});
     }
     lesson.AddFrame(frame);
   }
@@ -190,8 +187,8 @@ void FramePass(benchmark::State& state, Elements elements) {
   const size_t allocations = bench::AllocationCount() - before;
 
   state.SetItemsProcessed(state.iterations());
-  state.counters["allocs_per_pass"] = benchmark::Counter(static_cast<double>(allocations),
-                                                         benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_pass"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void ChainLengths(benchmark::internal::Benchmark* b) {

@@ -58,7 +58,8 @@ constexpr size_t RecordSizeBytes(FileKind kind) {
 
 // "MOM", "CTR", ...; empty for None.
 constexpr std::string_view Tag(FileKind kind) {
-  return kind == FileKind::None ? std::string_view() : file_kind_detail::kKinds[KindIndex(kind)].tag;
+  return kind == FileKind::None ? std::string_view()
+                                : file_kind_detail::kKinds[KindIndex(kind)].tag;
 }
 
 // ".MOM", ".CTR", ...; empty for None.
