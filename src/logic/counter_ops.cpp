@@ -48,8 +48,8 @@ uint16_t RandomRange(double v) {
 }
 
 // The result of the operation on counter value c, or nothing when the counter keeps its value.
-// `operand` is v, or nothing when the operand names no counter.
-std::optional<double> Apply(Operation op, double c, std::optional<double> operand,
+// `v` is the operand; operand_known is false when it names no counter.
+std::optional<double> Apply(Operation op, double c, bool operand_known, double v,
                             platform::Random& random, const OperationInputs& inputs) {
   // These do not read the operand, so they work whatever it holds, a counter reference included.
   switch (op) {
@@ -67,8 +67,7 @@ std::optional<double> Apply(Operation op, double c, std::optional<double> operan
   // An operand that names no counter (a reference that does not round to 0 to 255) gives the
   // operation nothing definite to work on, so the counter keeps its value: nothing is read from
   // outside the counters.
-  if (!operand) return std::nullopt;
-  const double v = *operand;
+  if (!operand_known) return std::nullopt;
   switch (op) {
     case Operation::Set:
       return v;
@@ -126,7 +125,8 @@ std::optional<double> TypedNumber(store::RecordStore& store, const Counters& cou
   store::FetchRecord(store, static_cast<int16_t>(n), "INP");
   const int16_t first =
       ResolveItem(counters, store::inp::FirstItem(store.Current(store::FileKind::INP)));
-  const std::string text = GetDataItem(store, first);
+  // Read before anything fetches DAT again: the text lies in that buffer.
+  const std::string_view text = GetDataItem(store, first);
   store::RestoreCurrent(store, store::FileKind::INP);
   return ReadTypedNumber(text);
 }
@@ -207,19 +207,20 @@ void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Rand
     const auto letter = static_cast<uint8_t>(byte & ~kOperandIsCounter);
     // E, D and the digits are no operations, with bit 7 or without; nor is any other byte.
     if (!IsOperation(letter)) return true;
-    const double operand = store::ctr::Operand(record);
-    std::optional<double> v = operand;
+    double v = store::ctr::Operand(record);
+    bool operand_known = true;
     if ((byte & kOperandIsCounter) != 0) {
-      const std::optional<int> number = CounterNumber(operand);
-      v = number ? std::optional<double>(CounterValue(counters, *number)) : std::nullopt;
+      const std::optional<int> number = CounterNumber(v);
+      operand_known = number.has_value();
+      v = number ? CounterValue(counters, *number) : 0.0;
     }
     const int c = store::ctr::CounterIndex(record);
     const auto operation = static_cast<Operation>(letter);
     std::optional<double> result;
     if (operation != Operation::TypedNumber) {
-      result = Apply(operation, CounterValue(counters, c), v, random, inputs);
-    } else if (v) {
-      result = TypedNumber(store, counters, display, *v);
+      result = Apply(operation, CounterValue(counters, c), operand_known, v, random, inputs);
+    } else if (operand_known) {
+      result = TypedNumber(store, counters, display, v);
     }
     // The arithmetic is done in doubles; the stored result is the nearest six-byte real. None of
     // the operations can leave the doubles' range from six-byte operands, but a result past the

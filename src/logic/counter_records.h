@@ -2,7 +2,6 @@
 // counter-reference bit, and how a field names a counter.
 #pragma once
 
-#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "logic/counters.h"
 #include "screen/messages.h"
+#include "store/chain_walk.h"
 #include "store/record_layouts.h"
 #include "store/record_store.h"
 
@@ -38,22 +38,21 @@ inline std::optional<int> CounterNumber(double value) {
 // `display` and the buffer still holds the record fetched before it, which is then visited (as
 // the old player did). A link that is negative, leads past the file or back to a record already
 // passed ends the chain, and so does the 256th record: a chain that goes round is walked once,
-// never for ever. The guard lives on the stack, so walking allocates nothing.
+// never for ever.
 template <class Visit>
 void WalkCtrChain(store::RecordStore& store, const screen::Display& display, int16_t first,
                   Visit&& visit) {
   constexpr int kMaxRecords = 256;
   constexpr std::string_view kBeyondEnd = "CTR record beyond end of file";
-  const auto count = static_cast<int>(store.Count(store::FileKind::CTR));
-  std::bitset<32768> passed;
+  store::ChainWalk walk(store, store::FileKind::CTR);
+  walk.Enter(first);
   int16_t record = first;
   for (int walked = 0; walked < kMaxRecords; ++walked) {
-    if (record < count) passed.set(static_cast<size_t>(record));
     if (!store::FetchRecord(store, record, "CTR")) screen::ShowMessage(display, kBeyondEnd);
     const std::span<const uint8_t> ctr = store.Current(store::FileKind::CTR);
     const int16_t next = store::ctr::NextOp(ctr);
     if (!visit(ctr)) return;
-    if (next < 0 || next >= count || passed.test(static_cast<size_t>(next))) return;
+    if (next < 0 || !walk.Enter(next)) return;
     record = next;
   }
 }

@@ -40,7 +40,7 @@ struct WalkEnd {
 // the end is no chain at all: the old player read whatever the buffer held.
 WalkEnd WalkChain(store::RecordStore& store, int16_t first, int target) {
   if (first < 0 || !store::FetchRecord(store, first, "DAT")) return {};
-  store::ChainWalk walk(static_cast<int>(std::min<size_t>(store.Count(FileKind::DAT), 32768)));
+  store::ChainWalk walk(store, FileKind::DAT);
   walk.Enter(first);
   WalkEnd end{.record = first, .place = 0};
   while (end.place < target) {
@@ -64,7 +64,7 @@ void ShowWriteProblem(const screen::Display& display, store::WriteOutcome outcom
 
 }  // namespace
 
-std::string GetDataItem(store::RecordStore& store, int16_t item) {
+std::string_view GetDataItem(store::RecordStore& store, int16_t item) {
   const std::span<const uint8_t> field = store.Current(FileKind::INP);
   const uint8_t width = store::inp::ItemWidth(field);
   // Width 0 leaves no room for a text, and no item numbers come before 1: both read as empty.
@@ -76,7 +76,7 @@ std::string GetDataItem(store::RecordStore& store, int16_t item) {
       store::dat::Items(store.Current(FileKind::DAT)).subspan(place.slot_start, width);
   const auto text_end = std::ranges::find(slot, uint8_t{0});
   const auto length = std::min(static_cast<size_t>(text_end - slot.begin()), kDataItemMaxChars);
-  return {slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(length)};
+  return {reinterpret_cast<const char*>(slot.data()), length};
 }
 
 void PutDataItem(store::RecordStore& store, const screen::Display& display, std::string_view text,

@@ -18,8 +18,10 @@ namespace lectern::logic {
 // Item texts handed in and out hold at most this many characters.
 inline constexpr size_t kDataItemMaxChars = 40;
 
-// The item's text (at most 40 characters) of the field in the INP current-record buffer.
-std::string GetDataItem(store::RecordStore& store, int16_t item);
+// The item's text (at most 40 characters) of the field in the INP current-record buffer. The
+// text is seen where it lies, in the DAT current-record buffer, so that showing answers copies
+// nothing: it holds until the next DAT fetch.
+std::string_view GetDataItem(store::RecordStore& store, int16_t item);
 
 // Stores the text (at most 40 characters, never longer than the field's ItemWidth) as the
 // item of the field in the INP current-record buffer, extending its DAT chain as needed.

@@ -50,7 +50,7 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
   uint8_t default_char = 0;
   uint8_t deciding_char = 0;
 
-  store::ChainWalk walk(store.Count(store::FileKind::XKY));
+  store::ChainWalk walk(store, store::FileKind::XKY);
   walk.Enter(first);
   store::FetchRecord(store, first, "XKY");
   for (int16_t record = first;;) {
@@ -101,7 +101,7 @@ std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& co
   // The place in the exit chain carries over from one exit test to the next. A frame without an
   // exit chain has no exits to take: its tests find nothing, whatever the XIT buffer still holds
   // from an earlier frame.
-  store::ChainWalk exit_walk(store.Count(store::FileKind::XIT));
+  store::ChainWalk exit_walk(store, store::FileKind::XIT);
   bool exit_chain_started = false;
   bool exit_chain_ended = first_xit < 0;
   std::optional<int16_t> target;

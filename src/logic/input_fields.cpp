@@ -76,7 +76,7 @@ void RunField(store::RecordStore& store, const Counters& counters, screen::KeySt
   if (mode == FieldMode::Show || mode == FieldMode::ShowThenEdit) {
     int item = first;
     do {
-      const std::string text = GetDataItem(store, static_cast<int16_t>(item));
+      const std::string_view text = GetDataItem(store, static_cast<int16_t>(item));
       const Cell cell =
           NumberedCell(display, Field(store), first, last, static_cast<int16_t>(item));
       screen::WriteOpaque(display.s, display.pc, cell.col, cell.row, text);
@@ -88,7 +88,8 @@ void RunField(store::RecordStore& store, const Counters& counters, screen::KeySt
     int item = first;
     do {
       const auto number = static_cast<int16_t>(item);
-      std::string text = mode == FieldMode::Enter ? std::string() : GetDataItem(store, number);
+      std::string text =
+          mode == FieldMode::Enter ? std::string() : std::string(GetDataItem(store, number));
       const Cell cell = NumberedCell(display, Field(store), first, last, number);
       if (!IsEndKey(Field(store), keys)) {
         text = Cut(screen::EditLine(display.s, keys, display.pc, cell.col, cell.row,
@@ -130,7 +131,7 @@ void RunInputFields(store::RecordStore& store, const Counters& counters, screen:
   // KeyChar, so that the end key typed ahead still ends the first field.
   while (screen::KeyWaiting(display.pc)) screen::GetKey(keys, display.pc);
   // A chain that links back to a field already run, or past the end of the file, ends there.
-  store::ChainWalk walk(static_cast<int>(store.Count(store::FileKind::INP)));
+  store::ChainWalk walk(store, store::FileKind::INP);
   walk.Enter(first);
   store::FetchRecord(store, first, "INP");
   for (;;) {

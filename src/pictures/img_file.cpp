@@ -54,10 +54,10 @@ size_t BitmapRowBytes(uint16_t width_px, int bits_per_pixel) {
 
 std::vector<uint8_t> PictureBitmap(uint16_t width_px, uint16_t height_px,
                                    std::span<const uint8_t> rows) {
-  std::vector<uint8_t> bitmap(kBitmapHeaderBytes);
+  std::vector<uint8_t> bitmap(kBitmapHeaderBytes + rows.size());
   store::WriteUint16(bitmap, 0, static_cast<uint16_t>(width_px - 1));
   store::WriteUint16(bitmap, 2, static_cast<uint16_t>(height_px - 1));
-  bitmap.insert(bitmap.end(), rows.begin(), rows.end());
+  std::ranges::copy(rows, bitmap.begin() + static_cast<std::ptrdiff_t>(kBitmapHeaderBytes));
   return bitmap;
 }
 

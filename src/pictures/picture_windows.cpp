@@ -177,7 +177,7 @@ bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::
   if (first >= 0) {
     // A chain that links back to an entry already drawn, or to one the file does not have, ends
     // there: every entry is drawn at most once a frame.
-    store::ChainWalk walk(static_cast<int>(store.Count(store::FileKind::PIC)));
+    store::ChainWalk walk(store, store::FileKind::PIC);
     walk.Enter(first);
     store::FetchRecord(store, first, "PIC");
     for (;;) {

@@ -45,7 +45,7 @@ void ShowWindowText(store::RecordStore& store, const Display& display, int16_t f
   // The row counts as a byte, as the window's top row is taken.
   auto row = static_cast<uint8_t>(store::txw::Top(Window(store)));
   LineBuffer line;
-  store::ChainWalk walk(static_cast<int>(store.Count(store::FileKind::TXT)));
+  store::ChainWalk walk(store, store::FileKind::TXT);
   walk.Enter(first_text);
   store::FetchRecord(store, first_text, "TXT");
   for (;;) {
@@ -93,7 +93,7 @@ void ApplyTextStyle(const store::RecordStore& store, const FontTable& fonts,
 bool ShowTextWindows(store::RecordStore& store, const FontTable& fonts, const Display& display,
                      int16_t first) {
   bool temporary = false;
-  store::ChainWalk walk(static_cast<int>(store.Count(store::FileKind::TXW)));
+  store::ChainWalk walk(store, store::FileKind::TXW);
   walk.Enter(first);
   store::FetchRecord(store, first, "TXW");
   for (;;) {

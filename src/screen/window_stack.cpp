@@ -28,10 +28,12 @@ void Reserve(platform::Machine& pc, size_t bytes) {
   pc.free_memory_bytes -= bytes;
 }
 
+// The block keeps its capacity: a window opened for every frame then reuses the same memory
+// pass after pass instead of asking the heap each time. The machine's heap counts the block's
+// size, which is what the lesson sees.
 void Release(platform::Machine& pc, std::vector<uint8_t>& block) {
   pc.free_memory_bytes += block.size();
   block.clear();
-  block.shrink_to_fit();
 }
 
 }  // namespace

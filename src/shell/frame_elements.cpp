@@ -1,7 +1,7 @@
 #include "shell/frame_elements.h"
 
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "logic/counter_display.h"
 #include "logic/counter_ops.h"
@@ -93,7 +93,7 @@ void ShowFrameName(Player& player) {
   screen::ScreenState& s = player.screen;
   const int16_t columns = s.ScreenColumns;
   const int16_t row = player.settings.FrameNameRow();
-  const std::string name = store::Name(Frame(player));
+  const std::string_view name = store::NameView(Frame(player));
   if (player.settings.FrameNameColumn() > columns - 12) {
     // Cleared one cell further left on the bottom row, whose last cell must stay untouched.
     screen::ClearCells(s, pc, static_cast<int16_t>(row == 25 ? columns - 12 : columns - 12 + 1),

@@ -72,15 +72,19 @@ void StartUp(Player& player) {
   if (!credits_shown) screen::ClearToEnd(s, pc, 1, 25);
 }
 
+void RunPass(Player& player) {
+  store::FetchRecord(player.store, player.CurrentFrame, "MOM");
+  store::ResolveVariantFrame(player.frame_names, player.store);
+  ++player.passes;
+  if (player.options.trace != nullptr) *player.options.trace << TraceLine(player) << std::flush;
+  if (player.pc.host != nullptr) player.pc.host->PassStarted(player.pc);
+  RunFrame(player);
+}
+
 void MainLoop(Player& player) {
   player.CurrentFrame = player.settings.StartFrame();
   do {
-    store::FetchRecord(player.store, player.CurrentFrame, "MOM");
-    store::ResolveVariantFrame(player.frame_names, player.store);
-    ++player.passes;
-    if (player.options.trace != nullptr) *player.options.trace << TraceLine(player) << std::flush;
-    if (player.pc.host != nullptr) player.pc.host->PassStarted(player.pc);
-    RunFrame(player);
+    RunPass(player);
     if (player.options.max_passes != 0 && player.passes >= player.options.max_passes &&
         player.CurrentFrame != -1) {
       throw platform::RunEnded{platform::ExitStatus::MaxPasses};

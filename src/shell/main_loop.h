@@ -10,6 +10,9 @@
 namespace lectern::shell {
 
 void StartUp(Player& player);
+// One pass of the main loop on the frame CurrentFrame names: fetches it, applies the variant
+// rule, counts the pass, writes its trace line, tells the Host and runs the frame.
+void RunPass(Player& player);
 // Runs frames until CurrentFrame is -1 after a pass. At every pass start it writes the trace
 // line and tells the Host (Host::PassStarted). Throws platform::RunEnded with
 // ExitStatus::MaxPasses when the pass limit of the run options is reached first.

@@ -3,30 +3,69 @@
 // would see the same record again): either would make the walk go round for ever. A walk asks
 // the guard before following each link and ends when it says no. Links to lower record numbers
 // are legal and keep working.
+//
+// The records passed are marked in the store's marks for the kind, under a stamp of this walk's
+// own: starting a walk clears nothing, so a walk costs in the records it passes, not in the size
+// of the file, and allocates nothing. A walk begun while another walk of the same kind is under
+// way (none does so today) keeps marks of its own instead, so that neither disturbs the other.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "store/file_kinds.h"
+#include "store/record_store.h"
 
 namespace lectern::store {
 
 class ChainWalk {
  public:
-  explicit ChainWalk(int record_count)
-      : record_count_(record_count), visited_(static_cast<size_t>(record_count), false) {}
+  ChainWalk(RecordStore& store, FileKind kind)
+      // Only records a record number can name can be passed.
+      : record_count_(std::min(store.Count(kind), size_t{32768})) {
+    KindRecords& records = store.kinds[KindIndex(kind)];
+    if (records.walk_under_way) {
+      own_marks_.assign(record_count_, 0);
+      marks_ = own_marks_.data();
+      stamp_ = 1;
+      return;
+    }
+    shared_ = &records;
+    records.walk_under_way = true;
+    // Records added since the marks were made (or a store filled without loading) get theirs now.
+    if (records.walk_marks.size() < record_count_) records.walk_marks.resize(record_count_, 0);
+    if (++records.walk_stamp == 0) {
+      // Once in four thousand million walks the stamps come round: old marks must not count.
+      std::fill(records.walk_marks.begin(), records.walk_marks.end(), 0);
+      records.walk_stamp = 1;
+    }
+    marks_ = records.walk_marks.data();
+    stamp_ = records.walk_stamp;
+  }
+  ~ChainWalk() {
+    if (shared_ != nullptr) shared_->walk_under_way = false;
+  }
+  ChainWalk(const ChainWalk&) = delete;
+  ChainWalk& operator=(const ChainWalk&) = delete;
 
   // Marks the record as passed. True when the walk may go on to it: it exists and was not
   // passed before in this walk.
   bool Enter(int16_t record) {
-    if (record < 0 || record >= record_count_) return false;
-    if (visited_[static_cast<size_t>(record)]) return false;
-    visited_[static_cast<size_t>(record)] = true;
+    if (record < 0 || static_cast<size_t>(record) >= record_count_) return false;
+    uint32_t& mark = marks_[static_cast<size_t>(record)];
+    if (mark == stamp_) return false;
+    mark = stamp_;
     return true;
   }
 
  private:
-  int record_count_;
-  std::vector<bool> visited_;
+  size_t record_count_;
+  KindRecords* shared_ = nullptr;
+  std::vector<uint32_t> own_marks_;
+  uint32_t* marks_ = nullptr;
+  uint32_t stamp_ = 0;
 };
 
 }  // namespace lectern::store

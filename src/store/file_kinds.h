@@ -25,16 +25,56 @@ constexpr size_t KindIndex(FileKind kind) {
   return static_cast<size_t>(kind) - 1;
 }
 
+namespace file_kind_detail {
+
+struct KindInfo {
+  std::string_view tag;
+  std::string_view extension;
+  size_t record_size_bytes;
+};
+
+inline constexpr std::array<KindInfo, kFileKindCount> kKinds = {{
+    {"MOM", ".MOM", 28},
+    {"CTR", ".CTR", 10},
+    {"XIT", ".XIT", 16},
+    {"INP", ".INP", 28},
+    {"PIC", ".PIC", 25},
+    {"PIW", ".PIW", 13},
+    {"TXW", ".TXW", 16},
+    {"XKY", ".XKY", 6},
+    {"TXT", ".TXT", 258},
+    {"DAT", ".DAT", 257},
+}};
+
+}  // namespace file_kind_detail
+
+// These are defined here, as constants, because record access asks them on every field read and
+// every fetch names its kind by tag: the compiler folds a literal tag into its kind.
+
 // The size of one record of the kind; 0 for None.
-size_t RecordSizeBytes(FileKind kind);
+constexpr size_t RecordSizeBytes(FileKind kind) {
+  return kind == FileKind::None ? 0 : file_kind_detail::kKinds[KindIndex(kind)].record_size_bytes;
+}
 
 // "MOM", "CTR", ...; empty for None.
-std::string_view Tag(FileKind kind);
+constexpr std::string_view Tag(FileKind kind) {
+  return kind == FileKind::None ? std::string_view()
+                                : file_kind_detail::kKinds[KindIndex(kind)].tag;
+}
 
 // ".MOM", ".CTR", ...; empty for None.
-std::string_view Extension(FileKind kind);
+constexpr std::string_view Extension(FileKind kind) {
+  return kind == FileKind::None ? std::string_view()
+                                : file_kind_detail::kKinds[KindIndex(kind)].extension;
+}
 
 // The kind whose tag equals the first three characters of `tag` exactly (case matters), or None.
-FileKind KindOfTag(std::string_view tag);
+constexpr FileKind KindOfTag(std::string_view tag) {
+  tag = tag.substr(0, 3);
+  for (const FileKind kind : kAllFileKinds) {
+    if (file_kind_detail::kKinds[KindIndex(kind)].tag == tag) return kind;
+  }
+  return FileKind::None;
+}
 
 }  // namespace lectern::store

@@ -74,7 +74,7 @@ bool FindFrameByName(FrameNames& names, std::string_view name, int16_t& frame) {
     const std::optional<MomRecord> record = ReadRecord(names, i);
     if (!record) throw platform::FatalError(names.mom_file->path().string(), "read error");
     names.second = *record;
-    if (Name(names.second) == name) {
+    if (NameView(names.second) == name) {
       frame = static_cast<int16_t>(i);
       return true;
     }
@@ -83,17 +83,22 @@ bool FindFrameByName(FrameNames& names, std::string_view name, int16_t& frame) {
 }
 
 bool IsVariantName(std::string_view name) {
-  const size_t dot = name.find('.');
-  return dot != std::string_view::npos && name.size() == dot + 2 && name[dot + 1] >= 'A' &&
-         name[dot + 1] <= 'Z';
+  // The last two characters are tested first: every pass asks this of its frame's name, and
+  // most names fail there without a search for the dot.
+  const size_t size = name.size();
+  if (size < 2 || name[size - 2] != '.' || name[size - 1] < 'A' || name[size - 1] > 'Z') {
+    return false;
+  }
+  return name.find('.') == size - 2;
 }
 
 void ResolveVariantFrame(FrameNames& names, RecordStore& store) {
   const std::span<uint8_t> current = store.Current(FileKind::MOM);
-  const std::string name = Name(current);
+  // Seen in the buffer, which nothing changes before the base frame's fetch below.
+  const std::string_view name = NameView(current);
   if (!IsVariantName(name)) return;
   int16_t base = 0;
-  if (!FindFrameByName(names, std::string_view(name).substr(0, name.size() - 2), base)) return;
+  if (!FindFrameByName(names, name.substr(0, name.size() - 2), base)) return;
 
   MomRecord saved;
   std::copy(current.begin(), current.end(), saved.begin());

@@ -11,6 +11,10 @@ std::string Name(std::span<const uint8_t> mom) {
   return ReadString(mom, mom_offset::kName, kFrameNameMaxChars);
 }
 
+std::string_view NameView(std::span<const uint8_t> mom) {
+  return ReadStringView(mom, mom_offset::kName, kFrameNameMaxChars);
+}
+
 uint8_t ClearScreen(std::span<const uint8_t> mom) {
   assert(mom.size() >= kMomRecordBytes);
   return mom[mom_offset::kClearScreen];

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/file_kinds.h"
@@ -33,6 +34,8 @@ inline constexpr size_t kXkyIndex = 26;
 
 // Each takes a whole MOM record (usually the MOM current-record buffer).
 std::string Name(std::span<const uint8_t> mom);
+// The name seen in the record's bytes, for a pass that only compares or shows it.
+std::string_view NameView(std::span<const uint8_t> mom);
 uint8_t ClearScreen(std::span<const uint8_t> mom);
 uint8_t ScreenMode(std::span<const uint8_t> mom);  // 0xFF: keep the mode
 uint8_t BackColor(std::span<const uint8_t> mom);   // 0xFF: keep the colour

@@ -7,30 +7,14 @@
 
 namespace lectern::store {
 
-uint16_t ReadUint16(std::span<const uint8_t> bytes, size_t offset) {
-  assert(offset + 2 <= bytes.size());
-  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-int16_t ReadInt16(std::span<const uint8_t> bytes, size_t offset) {
-  return static_cast<int16_t>(ReadUint16(bytes, offset));
-}
-
-void WriteUint16(std::span<uint8_t> bytes, size_t offset, uint16_t value) {
-  assert(offset + 2 <= bytes.size());
-  bytes[offset] = static_cast<uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void WriteInt16(std::span<uint8_t> bytes, size_t offset, int16_t value) {
-  WriteUint16(bytes, offset, static_cast<uint16_t>(value));
-}
-
 std::string ReadString(std::span<const uint8_t> bytes, size_t offset, size_t max_chars) {
+  return std::string(ReadStringView(bytes, offset, max_chars));
+}
+
+std::string_view ReadStringView(std::span<const uint8_t> bytes, size_t offset, size_t max_chars) {
   assert(offset + 1 + max_chars <= bytes.size());
   const size_t length = std::min<size_t>(bytes[offset], max_chars);
-  const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1);
-  return std::string(first, first + static_cast<std::ptrdiff_t>(length));
+  return {reinterpret_cast<const char*>(bytes.data() + offset + 1), length};
 }
 
 void WriteString(std::span<uint8_t> bytes, size_t offset, size_t max_chars, std::string_view text) {

@@ -99,7 +99,7 @@ int16_t LastOfChain(RecordStore& store, std::string_view tag) {
   // Any negative reference names no chain, and so does one past the end of the records: its
   // fetch would find nothing, and a walk over whatever the buffer held before means nothing.
   if (first < 0 || !FetchRecord(store, first, tag)) return -1;
-  ChainWalk walk(static_cast<int>(NumberedCount(store, kind)));
+  ChainWalk walk(store, kind);
   walk.Enter(first);
   int16_t previous = -1;
   int16_t record = first;

@@ -1,7 +1,6 @@
 #include "store/record_store.h"
 
 #include <algorithm>
-#include <cassert>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,38 +8,6 @@
 #include "platform/errors.h"
 
 namespace lectern::store {
-
-std::span<uint8_t> RecordStore::Current(FileKind kind) {
-  return std::span(kinds[KindIndex(kind)].current).first(RecordSizeBytes(kind));
-}
-
-std::span<const uint8_t> RecordStore::Current(FileKind kind) const {
-  return std::span(kinds[KindIndex(kind)].current).first(RecordSizeBytes(kind));
-}
-
-std::span<uint8_t> RecordStore::Second(FileKind kind) {
-  return std::span(kinds[KindIndex(kind)].second).first(RecordSizeBytes(kind));
-}
-
-std::span<const uint8_t> RecordStore::Second(FileKind kind) const {
-  return std::span(kinds[KindIndex(kind)].second).first(RecordSizeBytes(kind));
-}
-
-size_t RecordStore::Count(FileKind kind) const {
-  return kinds[KindIndex(kind)].records.size() / RecordSizeBytes(kind);
-}
-
-std::span<uint8_t> RecordStore::Record(FileKind kind, size_t n) {
-  assert(n < Count(kind));
-  const size_t size = RecordSizeBytes(kind);
-  return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
-}
-
-std::span<const uint8_t> RecordStore::Record(FileKind kind, size_t n) const {
-  assert(n < Count(kind));
-  const size_t size = RecordSizeBytes(kind);
-  return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
-}
 
 void LoadLessonProgram(RecordStore& store, const platform::FileSystem& files,
                        const std::filesystem::path& base) {
@@ -72,12 +39,14 @@ void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileK
                                "file ends inside record " + std::to_string(content->size() / size));
   }
   records = std::move(*content);
+  // Marks for the records a chain walk can reach: those a record number can name.
+  KindRecords& kind_records = store.kinds[KindIndex(kind)];
+  kind_records.walk_marks.assign(std::min(records.size() / size, size_t{32768}), 0);
+  kind_records.walk_stamp = 0;
 }
 
-bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag) {
-  if (n < 0) return false;
-  const FileKind kind = KindOfTag(tag);
-  if (kind == FileKind::None) return false;
+bool FetchRecord(RecordStore& store, int16_t n, FileKind kind) {
+  if (n < 0 || kind == FileKind::None) return false;
   const size_t count = store.Count(kind);
   if (static_cast<size_t>(n) >= count) {
     // Only reachable with count <= n <= 32767, so the count fits.

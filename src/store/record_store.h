@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -32,6 +33,13 @@ struct KindRecords {
   // Where the search for a free record (link word -2) starts. It stays on the record it finds,
   // and once the search has passed the end it stays there: no record becomes free during a run.
   size_t free_search = 0;
+  // What the chain walks over the kind's records remember (chain_walk.h): record n was passed by
+  // the walk under way when walk_marks[n] equals walk_stamp. Each walk takes the next stamp, so
+  // starting one costs nothing however many records the kind has, and the marks are kept here,
+  // made once with the records, so that a walk allocates nothing.
+  std::vector<uint32_t> walk_marks;
+  uint32_t walk_stamp = 0;
+  bool walk_under_way = false;
 };
 
 struct RecordStore {
@@ -42,15 +50,34 @@ struct RecordStore {
   // for the run's report.
   std::set<int16_t> written_data;
 
-  // `kind` must be a real kind, not None.
-  std::span<uint8_t> Current(FileKind kind);
-  std::span<const uint8_t> Current(FileKind kind) const;
-  std::span<uint8_t> Second(FileKind kind);
-  std::span<const uint8_t> Second(FileKind kind) const;
-  size_t Count(FileKind kind) const;
+  // `kind` must be a real kind, not None. Defined here, as every element reads its fields
+  // through them many times a pass.
+  std::span<uint8_t> Current(FileKind kind) {
+    return std::span(kinds[KindIndex(kind)].current).first(RecordSizeBytes(kind));
+  }
+  std::span<const uint8_t> Current(FileKind kind) const {
+    return std::span(kinds[KindIndex(kind)].current).first(RecordSizeBytes(kind));
+  }
+  std::span<uint8_t> Second(FileKind kind) {
+    return std::span(kinds[KindIndex(kind)].second).first(RecordSizeBytes(kind));
+  }
+  std::span<const uint8_t> Second(FileKind kind) const {
+    return std::span(kinds[KindIndex(kind)].second).first(RecordSizeBytes(kind));
+  }
+  size_t Count(FileKind kind) const {
+    return kinds[KindIndex(kind)].records.size() / RecordSizeBytes(kind);
+  }
   // Record n of the kind as stored; n must be below Count(kind).
-  std::span<uint8_t> Record(FileKind kind, size_t n);
-  std::span<const uint8_t> Record(FileKind kind, size_t n) const;
+  std::span<uint8_t> Record(FileKind kind, size_t n) {
+    assert(n < Count(kind));
+    const size_t size = RecordSizeBytes(kind);
+    return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
+  }
+  std::span<const uint8_t> Record(FileKind kind, size_t n) const {
+    assert(n < Count(kind));
+    const size_t size = RecordSizeBytes(kind);
+    return std::span(kinds[KindIndex(kind)].records).subspan(n * size, size);
+  }
 };
 
 // Loads the ten files base + ".MOM" to base + ".DAT" of `files` (found whatever their letter
@@ -68,6 +95,12 @@ void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileK
 // A negative n or an unknown tag does nothing at all. When record n does not exist, the buffer
 // keeps its content, WalkIndex becomes the record count and the result is false; for CTR the
 // caller then shows "CTR record beyond end of file" (the store has no screen to show it on).
-bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag);
+// The tag is looked up here, so that a call with a literal tag comes down to the fetch of its
+// kind.
+bool FetchRecord(RecordStore& store, int16_t n, FileKind kind);
+inline bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag) {
+  if (n < 0) return false;
+  return FetchRecord(store, n, KindOfTag(tag));
+}
 
 }  // namespace lectern::store

@@ -53,7 +53,7 @@ class DataRecords : public ::testing::Test {
     }
     ASSERT_TRUE(store::FetchRecord(store_, 1, "INP"));
   }
-  std::string Get(int16_t item) { return GetDataItem(store_, item); }
+  std::string Get(int16_t item) { return std::string(GetDataItem(store_, item)); }
   void Put(std::string_view text, int16_t item) {
     PutDataItem(store_, {screen_.stacks, screen_.s, screen_.pc}, text, item);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,15 @@ struct Capture {
 };
 
 std::vector<uint8_t> WholeScreenBitmap(const platform::Graphics& g) {
-  std::vector<uint8_t> bitmap(kHeader);
+  // Made at its full size and filled in place: growing it by inserts sets off a false
+  // array-bounds warning of the optimising compiler. The two spare bytes at the end are not
+  // written.
+  std::vector<uint8_t> bitmap(kPictureBufferBytes, kEarlier);
+  std::fill_n(bitmap.begin(), kHeader, 0);
   bitmap[0] = static_cast<uint8_t>(g.GetMaxX() & 0xFF);
   bitmap[1] = static_cast<uint8_t>(g.GetMaxX() >> 8);
   bitmap[2] = static_cast<uint8_t>(g.GetMaxY());
-  bitmap.insert(bitmap.end(), g.frame().begin(), g.frame().end());
-  bitmap.resize(kPictureBufferBytes, kEarlier);  // the two spare bytes are not written
+  std::copy(g.frame().begin(), g.frame().end(), bitmap.begin() + kHeader);
   return bitmap;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -151,13 +152,15 @@ TEST(ReadIMGFile, AnUnknownOriginIsReportedAndReadsNothing) {
   EXPECT_EQ(platform::KeysWaiting(screen.pc.keyboard), 1);
 }
 
+// Made at its full size and filled in place: growing it by inserts sets off a false array-bounds
+// warning of the optimising compiler.
 Bytes EntryBytes(const std::string& name, const Bytes& packed) {
-  Bytes bytes = {static_cast<uint8_t>(name.size())};
-  bytes.insert(bytes.end(), name.begin(), name.end());
-  bytes.resize(9);
-  bytes.push_back(static_cast<uint8_t>(packed.size() & 0xFF));
-  bytes.push_back(static_cast<uint8_t>(packed.size() >> 8));
-  bytes.insert(bytes.end(), packed.begin(), packed.end());
+  Bytes bytes(11 + packed.size(), 0);
+  bytes[0] = static_cast<uint8_t>(name.size());
+  std::copy_n(name.begin(), std::min<size_t>(name.size(), 8), bytes.begin() + 1);
+  bytes[9] = static_cast<uint8_t>(packed.size() & 0xFF);
+  bytes[10] = static_cast<uint8_t>(packed.size() >> 8);
+  std::copy(packed.begin(), packed.end(), bytes.begin() + 11);
   return bytes;
 }
 
