@@ -99,7 +99,7 @@ ExitStatus Play(const PlayOptions& options) {
   std::error_code error;
   if (!fs::is_directory(options.directory, error)) {
     // A bare word that does not exist may be a command typed wrong ("lectern biuld").
-    const std::string word = options.directory.string();
+    const std::string& word = options.directory;
     const bool bare_word =
         !fs::exists(options.directory, error) && word.find('/') == std::string::npos;
     std::cerr << "lectern: " << word << ": not a directory"
