@@ -1,8 +1,9 @@
 // The lesson reader and the frame runner: a lesson folder made from the input, played through the
 // headless host. A piece named ":keys" is the key script; one that does not parse is typed byte
 // by byte (a 0 byte takes the next as an extended key's scan code), so that a mutated script
-// still types into the lesson's fields. The pass and idle limits make every run end. Each pass writes its trace line and the end of the run its state,
-// text dump and screen, as a scripted run asked for them would.
+// still types into the lesson's fields. The pass and idle limits make every run end. Each pass
+// writes its trace line and the end of the run its state, text dump and screen, as a scripted run
+// asked for them would.
 #include <sstream>
 
 #include "frontends/headless/headless_host.h"

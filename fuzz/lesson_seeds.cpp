@@ -97,15 +97,20 @@ void FieldsLesson(const std::filesystem::path& out) {
       {.Operand = 2, .CounterIndex = 3, .Operator = '*'},
       {.Operand = 2, .CounterIndex = 3, .Operator = 'E'},
   });
-  const int16_t exits = lesson.Exits({{.Low = 0, .High = 10, .TargetFrame = 1},
-                                      {.Low = 11, .High = 1e6, .TargetFrame = 0}});
+  const int16_t exits = lesson.Exits(
+      {{.Low = 0, .High = 10, .TargetFrame = 1}, {.Low = 11, .High = 1e6, .TargetFrame = 0}});
   lesson.AddFrame({
       .Name = "ASK",
       .ClearScreen = 1,
       .XitIndex = exits,
       .CtrIndex = ops,
-      .TxwIndex = lesson.TextWindows({{.Left = 2, .Top = 2, .Right = 60, .Bottom = 6,
-                                       .WindowKind = 3, .Ink = 14, .Paper = 1,
+      .TxwIndex = lesson.TextWindows({{.Left = 2,
+                                       .Top = 2,
+                                       .Right = 60,
+                                       .Bottom = 6,
+                                       .WindowKind = 3,
+                                       .Ink = 14,
+                                       .Paper = 1,
                                        .FirstText = texts}}),
       .InpIndex = lesson.InputFields({
           {.Column = 10, .Row = 8, .FieldMode = 1, .ItemWidth = 12, .EndKeyCode = kF10},
@@ -125,20 +130,21 @@ void FieldsLesson(const std::filesystem::path& out) {
       .XkyIndex = lesson.ExitKeys({{.Code = kF1, .Char = 0, .TargetFrame = 1},
                                    {.Code = kEsc, .Char = kEsc, .TargetFrame = -1}}),
   });
-  lesson.AddFrame({.Name = "DONE",
-                   .ClearScreen = 1,
-                   .CtrIndex = lesson.CounterOps({{.Operand = 5, .CounterIndex = 3, .Operator = 'D'}}),
-                   // Its items are named by the counters the first frame set.
-                   .InpIndex = lesson.InputFields({{.Column = 2,
-                                                    .Row = 4,
-                                                    .FirstItem = -1,
-                                                    .LastItem = -2,
-                                                    .FieldMode = 2,
-                                                    .ItemWidth = 6,
-                                                    .EndKeyCode = kF10,
-                                                    .FirstData = data}}),
-                   .XkyIndex = lesson.ExitKeys({{.Code = 0, .Char = store::kAnyKeyDefault,
-                                                 .TargetFrame = -1}})});
+  lesson.AddFrame(
+      {.Name = "DONE",
+       .ClearScreen = 1,
+       .CtrIndex = lesson.CounterOps({{.Operand = 5, .CounterIndex = 3, .Operator = 'D'}}),
+       // Its items are named by the counters the first frame set.
+       .InpIndex = lesson.InputFields({{.Column = 2,
+                                        .Row = 4,
+                                        .FirstItem = -1,
+                                        .LastItem = -2,
+                                        .FieldMode = 2,
+                                        .ItemWidth = 6,
+                                        .EndKeyCode = kF10,
+                                        .FirstData = data}}),
+       .XkyIndex =
+           lesson.ExitKeys({{.Code = 0, .Char = store::kAnyKeyDefault, .TargetFrame = -1}})});
   lesson.Write();
   Pack(lesson,
        "\"Ada\" F10 \"12\" Enter \"four\" Down \"x\" Up Left Right Backspace Del Ins \"zz\" Home "
@@ -164,16 +170,28 @@ void GraphicsLesson(const std::filesystem::path& out) {
       .Name = "DRAW",
       .ClearScreen = 1,
       .ScreenMode = 4,
-      .TxwIndex = lesson.TextWindows({{.Left = 1, .Top = 1, .Right = 40, .Bottom = 5,
-                                       .WindowKind = 1, .FontByte = 0x11,
+      .TxwIndex = lesson.TextWindows({{.Left = 1,
+                                       .Top = 1,
+                                       .Right = 40,
+                                       .Bottom = 5,
+                                       .WindowKind = 1,
+                                       .FontByte = 0x11,
                                        .FirstText = lesson.Texts({"Own font\nsecond line"})},
-                                      {.Left = 5, .Top = 10, .Right = 30, .Bottom = 12,
-                                       .WindowKind = 0, .FontByte = 0x02,
+                                      {.Left = 5,
+                                       .Top = 10,
+                                       .Right = 30,
+                                       .Bottom = 12,
+                                       .WindowKind = 0,
+                                       .FontByte = 0x02,
                                        .FirstText = lesson.Texts({"WIDE"})}}),
-      .PiwIndex = lesson.Add(PiwFields{.Left = 320, .Top = 100, .Right = 600, .Bottom = 190,
-                                       .Kind = 3, .FirstPicture = pictures}),
-      .InpIndex = lesson.InputFields({{.Column = 5, .Row = 20, .ItemWidth = 8,
-                                       .EndKeyCode = 0, .EndKeyChar = 13}}),
+      .PiwIndex = lesson.Add(PiwFields{.Left = 320,
+                                       .Top = 100,
+                                       .Right = 600,
+                                       .Bottom = 190,
+                                       .Kind = 3,
+                                       .FirstPicture = pictures}),
+      .InpIndex = lesson.InputFields(
+          {{.Column = 5, .Row = 20, .ItemWidth = 8, .EndKeyCode = 0, .EndKeyChar = 13}}),
       .XkyIndex = lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}}),
   });
   lesson.Write();
@@ -189,12 +207,15 @@ void DamagedLesson(const std::filesystem::path& out) {
   const int16_t text = lesson.NextNumber(FileKind::TXT);
   lesson.Add(store::TxtFields{.Text = "round", .NextText = text});
   const int16_t field = lesson.NextNumber(FileKind::INP);
-  lesson.Add(InpFields{.Column = 3, .Row = 12, .ItemWidth = 4, .EndKeyCode = kF10,
-                       .FirstData = 40, .NextField = field});
+  lesson.Add(InpFields{.Column = 3,
+                       .Row = 12,
+                       .ItemWidth = 4,
+                       .EndKeyCode = kF10,
+                       .FirstData = 40,
+                       .NextField = field});
   lesson.AddFrame({
       .Name = "LOOPS",
-      .XitIndex = lesson.Add(XitFields{.Low = -1e9, .High = 1e9, .NextExit = 99,
-                                       .TargetFrame = 7}),
+      .XitIndex = lesson.Add(XitFields{.Low = -1e9, .High = 1e9, .NextExit = 99, .TargetFrame = 7}),
       .CtrIndex = op,
       .TxwIndex = lesson.Add(TxwFields{.WindowKind = 1, .FirstText = text, .NextWindow = 0}),
       .PiwIndex = 5,
