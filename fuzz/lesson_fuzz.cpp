@@ -3,7 +3,7 @@
 // by byte (a 0 byte takes the next as an extended key's scan code), so that a mutated script
 // still types into the lesson's fields. The pass and idle limits make every run end. Each pass
 // writes its trace line and the end of the run its state, text dump and screen, as a scripted run
-// asked for them would.
+// asked for them would. The lesson's folder must be as it was afterwards.
 #include <sstream>
 
 #include "frontends/headless/headless_host.h"
@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   });
   fuzz::WritePieces(folder, pieces);
+  const auto before = fuzz::FolderContents(folder);
 
   platform::Machine pc;
   pc.directory = folder;
@@ -64,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::TextDump(pc);
   platform::RenderScreen(pc);
   if (outcome.status == platform::ExitStatus::Success) shell::ShutDown(player);
+  // Whatever the lesson holds and the keys type, its folder is only read.
+  if (fuzz::FolderContents(folder) != before) __builtin_trap();
   return 0;
 }
