@@ -136,25 +136,43 @@ const std::vector<DamagedLesson>& DamagedLessons() {
       {"chains that go round",
        [](LessonBuilder& l) {
          const int16_t op = l.NextNumber(FileKind::CTR);
-         l.Add(store::CtrFields{.Operand = 1, .CounterIndex = 2, .Operator = '+', .NextOp = op});
+         l.Add(store::CtrFields{.Operand = 1,
+                                .CounterIndex = 2,
+                                .Operator = '+',
+                                .NextOp = static_cast<int16_t>(op + 1)});
+         l.Add(store::CtrFields{.Operand = 5, .CounterIndex = 2, .Operator = 'E', .NextOp = op});
+         const int16_t exit = l.NextNumber(FileKind::XIT);
+         l.Add(store::XitFields{.Low = 50, .High = 60, .NextExit = exit, .TargetFrame = -1});
          const int16_t text = l.NextNumber(FileKind::TXT);
          l.Add(store::TxtFields{.Text = "again", .NextText = text});
          const int16_t window = l.NextNumber(FileKind::TXW);
          l.Add(store::TxwFields{.FirstText = text, .NextWindow = window});
+         const int16_t data = l.NextNumber(FileKind::DAT);
+         l.Add(store::DatFields{.NextData = data});
          const int16_t field = l.NextNumber(FileKind::INP);
          l.Add(store::InpFields{.Column = 2,
                                 .Row = 9,
-                                .FieldMode = 1,
+                                .LastItem = 200,
+                                .FieldMode = 2,
                                 .ItemWidth = 4,
                                 .EndKeyCode = kF10,
+                                .FirstData = data,
                                 .NextField = field});
-         const int16_t data = l.NextNumber(FileKind::DAT);
-         l.Add(store::DatFields{.NextData = data});
+         l.LibraryPicture("DOT", std::vector<uint8_t>{7, 0, 0, 0, 0xFF});
+         const int16_t picture = l.NextNumber(FileKind::PIC);
+         l.Add(store::PicFields{.Name = "DOT", .X = 3, .Y = 3, .NextPicture = picture});
+         // An exit key chain that goes round without the key typed: the frame waits for keys.
+         const int16_t key = l.NextNumber(FileKind::XKY);
+         l.Add(store::XkyFields{.Code = 0x3C, .Char = 0, .NextKey = key, .TargetFrame = -1});
          l.AddFrame({.Name = "ROUND",
+                     .ScreenMode = 4,
+                     .XitIndex = exit,
                      .CtrIndex = op,
                      .TxwIndex = window,
+                     .PiwIndex = l.Add(store::PiwFields{
+                         .Right = 100, .Bottom = 50, .Kind = 1, .FirstPicture = picture}),
                      .InpIndex = field,
-                     .XkyIndex = l.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})});
+                     .XkyIndex = key});
          l.Defaults({.StartFrame = 2, .StartScreenMode = 6});
        }},
       {"picture file missing",
