@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "lesson_builder.h"
-#include "logic/counter_records.h"
 #include "store/font_record.h"
 
 namespace {

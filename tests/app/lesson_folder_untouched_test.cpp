@@ -8,16 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "lesson_builder.h"
-#include "logic/counter_records.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 #include "store/record_layouts.h"
