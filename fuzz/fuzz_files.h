@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,6 +92,23 @@ inline void WritePieces(const std::filesystem::path& folder, const std::vector<P
     std::filesystem::create_directories(path.parent_path(), error);
     WriteBytes(path, piece.bytes);
   }
+}
+
+// Every entry under `folder` by its path, with a file's bytes (a folder's entry is empty and
+// marked by a trailing '/'), to tell whether a run changed anything in it.
+inline std::map<std::string, std::vector<char>> FolderContents(
+    const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<char>> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_directory()) {
+      contents[name + "/"];
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    contents[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return contents;
 }
 
 }  // namespace lectern::fuzz

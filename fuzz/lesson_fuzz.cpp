@@ -1,7 +1,9 @@
 // The lesson reader and the frame runner: a lesson folder made from the input, played through the
-// headless host. A piece named ":keys" is the key script (when it parses); the pass and idle
-// limits make every run end. Each pass writes its trace line and the end of the run its state,
-// text dump and screen, as a scripted run asked for them would.
+// headless host. A piece named ":keys" is the key script; one that does not parse is typed byte
+// by byte (a 0 byte takes the next as an extended key's scan code), so that a mutated script
+// still types into the lesson's fields. The pass and idle limits make every run end. Each pass
+// writes its trace line and the end of the run its state, text dump and screen, as a scripted run
+// asked for them would. The lesson's folder must be as it was afterwards.
 #include <sstream>
 
 #include "frontends/headless/headless_host.h"
@@ -19,6 +21,18 @@ constexpr const char* kKeysPiece = ":keys";
 constexpr std::string_view kDefaultKeys =
     "Enter Esc F1 F2 Up Down Left Right Space Tab \"yn12\" PgDn Home End F10 Enter Esc";
 
+// The piece's bytes as keys: each an ordinary key with that character, or after a 0 an extended
+// key with the scan code that follows.
+std::vector<lectern::frontends::headless::ScriptToken> TypedBytes(std::span<const uint8_t> bytes) {
+  std::vector<lectern::frontends::headless::ScriptToken> tokens;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    lectern::platform::Key key{bytes[i], 0};
+    if (bytes[i] == 0 && i + 1 < bytes.size()) key.scan = bytes[++i];
+    tokens.push_back(lectern::frontends::headless::KeyToken(key));
+  }
+  return tokens;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (piece.name != kKeysPiece) return false;
     auto own = frontends::headless::ParseKeyScript(
         {reinterpret_cast<const char*>(piece.bytes.data()), piece.bytes.size()});
-    if (own.ok()) script = std::move(own);
+    script.tokens = own.ok() ? std::move(own.tokens) : TypedBytes(piece.bytes);
     return true;
   });
   fuzz::WritePieces(folder, pieces);
+  const auto before = fuzz::FolderContents(folder);
 
   platform::Machine pc;
   pc.directory = folder;
@@ -50,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::TextDump(pc);
   platform::RenderScreen(pc);
   if (outcome.status == platform::ExitStatus::Success) shell::ShutDown(player);
+  // Whatever the lesson holds and the keys type, its folder is only read.
+  if (fuzz::FolderContents(folder) != before) __builtin_trap();
   return 0;
 }

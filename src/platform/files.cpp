@@ -25,10 +25,13 @@ bool SameApartFromCase(const std::string& a, const std::string& b) {
 }
 
 // A directory is never a lesson file, so it is not "found" even when its name matches.
+// Only a regular file (or a link to one) is a lesson's file. A named pipe would block the first
+// read for ever, and a device such as /dev/zero never ends; on a damaged or odd disc image such
+// a name counts as missing, as a folder does.
 bool IsFile(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  return !error && fs::exists(status) && !fs::is_directory(status);
+  return !error && fs::is_regular_file(status);
 }
 
 struct FileCloser {

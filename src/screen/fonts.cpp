@@ -171,8 +171,23 @@ void DrawChar(const ScreenState& s, platform::Machine& pc, uint8_t ch) {
 
   int x = g.GetX();
   const int y = g.GetY();
+  // A glyph's columns off the screen draw nothing, however many a damaged font gives it: a row
+  // above or below the screen, or columns left of it, move the position on without being drawn
+  // one by one.
+  const platform::ViewPort view = g.GetViewSettings();
+  const int screen_y = view.y1 + y;
+  int i = first;
+  if (screen_y > g.GetMaxY() || screen_y + 7 < 0) {
+    g.MoveTo(x + std::max(end - first + 1, 0), y);
+    return;
+  }
+  if (const int hidden = -(view.x1 + x); hidden > 0) {
+    const int skipped = std::clamp(end - first + 1, 0, hidden);
+    i += skipped;
+    x += skipped;
+  }
   const uint8_t spacing_column = JoinsAcrossSpacing(ch) ? BitmapColumn(font, last) : 0;
-  for (int i = first; i <= end; ++i, ++x) {
+  for (; i <= end; ++i, ++x) {
     // Past the right edge of the screen nothing shows, however wide a damaged font says a glyph
     // is: the position moves on by the columns left without drawing them one by one.
     if (x > g.GetMaxX()) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <fstream>
@@ -47,6 +48,25 @@ TEST_F(FilesTest, FindsNothingForAMissingNameOrADirectory) {
   EXPECT_FALSE(FindFile(folder.directory() / "LESSON.MOM"));
   EXPECT_FALSE(FindFile(folder.directory() / "LESSON.CTR"));
   EXPECT_FALSE(FindFile(folder.directory() / "NOWHERE" / "LESSON.MOM"));
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAndLinksToThemAreFound) {
+  // A pipe would block the first read for ever and /dev/zero would fill the memory.
+  Put("REAL.TXT", "text");
+  fs::create_symlink(folder.directory() / "REAL.TXT", folder.directory() / "LINK.TXT");
+  ASSERT_EQ(::mkfifo((folder.directory() / "PIPE.TXT").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder.directory() / "ZERO.TXT");
+  fs::create_symlink(folder.directory() / "GONE", folder.directory() / "DANGLING.TXT");
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  for (const Case c :
+       {Case{"LINK.TXT", true}, Case{"link.txt", true}, Case{"PIPE.TXT", false},
+        Case{"pipe.txt", false}, Case{"ZERO.TXT", false}, Case{"DANGLING.TXT", false}}) {
+    EXPECT_EQ(FindFile(folder.directory() / c.name).has_value(), c.found) << c.name;
+    EXPECT_EQ(ReadWholeFile(folder.directory() / c.name).has_value(), c.found) << c.name;
+  }
 }
 
 TEST_F(FilesTest, ReadsAWholeFileFoundWhateverItsCase) {

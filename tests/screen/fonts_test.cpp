@@ -168,6 +168,23 @@ TEST_F(OwnFont, InTextModeSelectingAFontLeavesTheColumnsAndTheAdapterForm) {
   EXPECT_EQ(CharWidth(bench.s, 'A'), 8);
 }
 
+// Columns off the screen are passed over without drawing, but count as drawn ones do: text that
+// starts left of the screen shows its visible part in place, and a row partly above the screen
+// shows the rows that are on it.
+TEST_F(OwnFont, TextPartlyOffTheScreenShowsItsVisiblePartAndMovesOnAsDrawn) {
+  Load({SmallFont()}, 2);
+  DrawText(bench.s, bench.pc, -5, 0, "AA");  // the second A's columns at -1 to 2
+  EXPECT_EQ(Columns(0, 0, 4), (std::vector<int>{3, 0, 0, 0}));
+  EXPECT_EQ(bench.pc.graphics.GetX(), 3);
+  DrawText(bench.s, bench.pc, 20, -7, "\xDA");  // only its lowest row, 7, is on the screen
+  EXPECT_EQ(Columns(20, 0, 2), (std::vector<int>{1, 0}));
+  DrawText(bench.s, bench.pc, 30, -8, "\xDA\xDA");
+  DrawText(bench.s, bench.pc, 40, 200, "\xDA\xDA");
+  EXPECT_EQ(bench.pc.graphics.GetX(), 48);
+  for (const int x : {30, 40}) EXPECT_EQ(Columns(x, 0, 8), std::vector<int>(8, 0)) << x;
+  EXPECT_EQ(Columns(40, 192, 8), std::vector<int>(8, 0));
+}
+
 // Starts that point past the bitmap or go backwards draw blank or nothing, never from outside
 // the font (the sanitizer build would see a read past the record).
 TEST_F(OwnFont, DamagedGlyphStartsNeverReadOutsideTheFont) {
