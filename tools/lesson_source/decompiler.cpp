@@ -102,6 +102,7 @@ class Decompiler {
       if (file == lesson_.files.end()) continue;
       k.file_present = true;
       const size_t size = store::RecordSizeBytes(kind);
+      if (size == 0) continue;  // no kind of the lesson has records of no size
       const std::vector<uint8_t>& bytes = file->second;
       const size_t whole = bytes.size() / size * size;
       for (size_t at = 0; at < whole; at += size) {
