@@ -18,9 +18,10 @@ constexpr const char* kKeyScriptHelp =
 one key per idle moment, in virtual time that starts at 0.
 
 Exit status: 0 the lesson ended; 1 a failure outside the lesson (an output that cannot be
-written, DIR not a directory, no display for --frontend=window); 2 a fatal lesson error (the last
-line on stderr is "lectern: PATH: WHAT"); 3 headless: the script was used up and the player waited
-for a key, or the idle limit passed; 4 --max-passes reached; 64 bad command line.
+written, DIR not a directory, no display or window module for --frontend=window); 2 a fatal
+lesson error (the last line on stderr is "lectern: PATH: WHAT"); 3 headless: the script was used
+up and the player waited for a key, or the idle limit passed; 4 --max-passes reached; 64 bad
+command line.
 Relative output and key-file paths are taken from the directory lectern was started in; nothing
 is written into DIR unless an output path names it.
 
