@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "store/defaults_record.h"
 #include "store/record_writer.h"
 #include "tools/tool_error.h"
 
@@ -102,11 +103,13 @@ LessonFiles ReadLessonFolder(const fs::path& folder, std::vector<std::string>& l
     lesson.program = store::ParseDefaults(defaults_bytes).ProgramName;
   } else {
     // The player would run its built-in program; a folder that holds one other program's files
-    // surely means that one, and building it back gives the same files either way.
+    // surely means that one, and building it back gives the same files either way. Only a stem
+    // that a program name can hold counts: a longer one could not be written back as one.
     std::set<std::string> programs;
     for (const auto& [upper, name] : present) {
       for (const std::string& extension : ProgramExtensions()) {
-        if (upper.size() > extension.size() && upper.ends_with(extension)) {
+        if (upper.size() > extension.size() && upper.ends_with(extension) &&
+            upper.size() - extension.size() <= store::kProgramNameMaxChars) {
           programs.insert(name.substr(0, name.size() - extension.size()));
         }
       }

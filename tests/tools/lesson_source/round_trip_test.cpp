@@ -3,6 +3,7 @@
 // ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -219,6 +220,31 @@ TEST(LessonSourceRoundTrip, AFolderWrittenAndReadAgainHoldsTheSameFiles) {
   const LessonFiles again = ReadLessonFolder(folder.path(), left_out);
   EXPECT_EQ(testing::Difference(lesson, again), "");
   EXPECT_EQ(left_out, std::vector<std::string>{"NOTES.TXT"});
+}
+
+TEST(LessonSourceRoundTrip, AFolderWithoutSettingsIsTheProgramItsFilesName) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string program;
+    std::vector<std::string> left_out;
+  };
+  const Case cases[] = {
+      {{"QUIZ.MOM", "QUIZ.XKY"}, "QUIZ", {}},
+      {{"LESSON12.MOM"}, "LESSON12", {}},
+      // A stem too long for a program name cannot be built back under that name: such files are
+      // not the built-in program's either, so they are left out of it.
+      {{"LESSON123.MOM", "LESSON123.XKY"}, "AUTHOR", {"LESSON123.MOM", "LESSON123.XKY"}},
+      {{"ONE.MOM", "TWO.MOM"}, "AUTHOR", {"ONE.MOM", "TWO.MOM"}},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    for (const std::string& name : c.files) testing::WriteSource(folder.path(), name, "");
+    std::vector<std::string> left_out;
+    const LessonFiles lesson = ReadLessonFolder(folder.path(), left_out);
+    EXPECT_EQ(lesson.program, c.program) << c.files.front();
+    std::sort(left_out.begin(), left_out.end());
+    EXPECT_EQ(left_out, c.left_out) << c.files.front();
+  }
 }
 
 }  // namespace
