@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -133,6 +134,18 @@ ExitStatus Main(const std::vector<std::string>& args) {
   if (!args.empty()) {
     if (const Command* command = FindCommand(args.front())) {
       return command->run({args.begin() + 1, args.end()});
+    }
+    // A first word that is no command and no file or folder, but close to a command's name, is
+    // that command typed wrong ("lectern biuld SOURCE -o DIR"); taken as a folder, its arguments
+    // would only be refused as unexpected.
+    const std::string& word = args.front();
+    std::error_code error;
+    if (!word.starts_with('-') && !std::filesystem::exists(word, error)) {
+      if (const std::string hint = CommandSuggestion(word); !hint.empty()) {
+        std::cerr << "lectern: " << word << ": no command, file or folder of that name" << hint
+                  << "\n(see lectern --help)\n";
+        return ExitStatus::BadCommandLine;
+      }
     }
   }
   PlayOptions options;

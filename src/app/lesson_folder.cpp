@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "store/defaults_record.h"
 #include "store/file_kinds.h"
@@ -24,6 +25,27 @@ bool IsRecordFileExtension(const std::string& extension) {
   return std::any_of(
       store::kAllFileKinds.begin(), store::kAllFileKinds.end(),
       [&extension](store::FileKind kind) { return extension == store::Extension(kind); });
+}
+
+// A folder that holds the source of a lesson but not the lesson is where an author started
+// lectern before building: name the sources and the command that makes a lesson of one.
+std::string SourcesNote(const fs::path& directory) {
+  std::vector<std::string> sources;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".toml" && it->is_regular_file(error)) {
+      sources.push_back(it->path().filename().string());
+    }
+  }
+  if (sources.empty()) return "";
+  std::sort(sources.begin(), sources.end());
+  std::string names;
+  for (size_t i = 0; i < sources.size() && i < 3; ++i) names += (i == 0 ? "" : ", ") + sources[i];
+  if (sources.size() > 3) names += ", ...";
+  return "This folder holds " +
+         std::string(sources.size() == 1 ? "a lesson source, " : "lesson sources: ") + names +
+         "; lectern build " + sources.front() + " -o DIR makes a lesson folder of " +
+         (sources.size() == 1 ? "it" : "one") + ".\n";
 }
 
 }  // namespace
@@ -57,7 +79,8 @@ platform::ExitStatus ReportNoLesson(const fs::path& directory) {
             << "); lectern build SOURCE -o DIR makes them from a lesson source.\n"
                "To play a lesson, name its folder: lectern play DIR (lectern help play lists the "
                "options).\n"
-            << "lectern: " << shown.string() << ": no lesson in this folder\n";
+            << SourcesNote(directory) << "lectern: " << shown.string()
+            << ": no lesson in this folder\n";
   return platform::ExitStatus::FatalLessonError;
 }
 

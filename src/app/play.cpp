@@ -3,7 +3,6 @@
 #include <memory>
 #include <sstream>
 
-#include "app/commands.h"
 #include "app/file_outputs.h"
 #include "app/lesson_folder.h"
 #include "app/play_options.h"
@@ -98,12 +97,17 @@ ExitStatus Play(const PlayOptions& options) {
 
   std::error_code error;
   if (!fs::is_directory(options.directory, error)) {
-    // A bare word that does not exist may be a command typed wrong ("lectern biuld").
-    const std::string& word = options.directory;
-    const bool bare_word =
-        !fs::exists(options.directory, error) && word.find('/') == std::string::npos;
-    std::cerr << "lectern: " << word << ": not a directory"
-              << (bare_word ? CommandSuggestion(word) : "") << '\n';
+    // A lesson source given where its lesson folder belongs is the first thing a new author
+    // tries; say what to do with it.
+    const fs::path& given = options.directory;
+    if (fs::is_regular_file(given, error) && given.extension() == ".toml") {
+      std::cerr << "lectern: " << given.string()
+                << ": not a directory but a lesson source; build it into a lesson folder "
+                   "first (lectern build "
+                << given.string() << " -o DIR), then play that: lectern play DIR\n";
+      return ExitStatus::OutsideFailure;
+    }
+    std::cerr << "lectern: " << given.string() << ": not a directory\n";
     return ExitStatus::OutsideFailure;
   }
 

@@ -110,10 +110,14 @@ TEST_F(CommandLine, AFolderWithoutALessonSaysHowToNameOne) {
   struct Case {
     std::vector<const char*> files;
     const char* last_line;  // after "lectern: "
+    const char* also = "";  // said before it
   };
   const Case cases[] = {
       {{}, "FOLDER: no lesson in this folder"},
       {{"notes.txt", "scores.dat"}, "FOLDER: no lesson in this folder"},
+      {{"quiz.toml"},
+       "FOLDER: no lesson in this folder",
+       "holds a lesson source, quiz.toml; lectern build quiz.toml -o DIR"},
       {{"author.txt", "AUTHOR.XKY"}, "./AUTHOR.MOM: file not found"},
       {{"OTHER.MOM"}, "./AUTHOR.MOM: file not found"},
   };
@@ -132,6 +136,28 @@ TEST_F(CommandLine, AFolderWithoutALessonSaysHowToNameOne) {
           << result.err;
     }
     EXPECT_EQ(LastLine(result.err), expected) << folder;
+    EXPECT_NE(result.err.find(c.also), std::string::npos) << result.err;
+  }
+}
+
+// The first word is a command, a folder, or a mistake that is answered with what was meant.
+TEST_F(CommandLine, AMistakenFirstWordIsAnsweredWithWhatWasMeant) {
+  std::ofstream(scratch_ / "quiz.toml") << "[settings]\nprogram = \"QUIZ\"\n";
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  for (const Case& c : {
+           Case{"buidl quiz.toml -o out", 64,
+                "lectern: buidl: no command, file or folder of that name; did you mean 'build'?"},
+           {"plya", 64, "did you mean 'play'?"},
+           {"quiz.toml", 1, "lectern: quiz.toml: not a directory but a lesson source; build it"},
+           {"nowhere", 1, "lectern: nowhere: not a directory"},
+       }) {
+    const ProgramResult result = Run(std::string(c.arguments) + " --frontend=headless");
+    EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments << "\n" << result.err;
   }
 }
 
