@@ -90,6 +90,7 @@ void MainLoop(Player& player) {
       throw platform::RunEnded{platform::ExitStatus::MaxPasses};
     }
   } while (player.CurrentFrame != -1);
+  if (player.options.trace != nullptr) *player.options.trace << TraceEndLine(player) << std::flush;
   player.pc.lesson_ended = true;
 }
 

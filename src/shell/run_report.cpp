@@ -109,30 +109,43 @@ std::string StateJson(const Player& player, std::string_view status) {
   return out;
 }
 
-std::string TraceLine(const Player& player) {
-  std::string line = "{\"pass\": " + std::to_string(player.passes) +
-                     ", \"frame\": " + std::to_string(player.CurrentFrame) + ", \"name\": " +
-                     Cp437JsonString(store::Name(player.store.Current(store::FileKind::MOM)));
-  const logic::FrameChoice& choice = player.frame_choice;
-  line += ", \"by\": \"" + std::string(CauseWord(choice.cause)) + "\"";
+namespace {
+
+// `, "by": ...` and the fields that go with the cause: what chose the frame a line is about.
+std::string ChoiceFields(const logic::FrameChoice& choice) {
+  std::string fields = ", \"by\": \"" + std::string(CauseWord(choice.cause)) + "\"";
   switch (choice.cause) {
     case logic::FrameCause::ExitKey:
     case logic::FrameCause::DefaultEntry:
-      line += ", \"key\": " + KeyJson(choice) + ", \"xky\": " + std::to_string(choice.record);
+      fields += ", \"key\": " + KeyJson(choice) + ", \"xky\": " + std::to_string(choice.record);
       break;
     case logic::FrameCause::GlobalKey:
-      line += ", \"key\": " + KeyJson(choice) + ", \"global\": " + std::to_string(choice.record);
+      fields += ", \"key\": " + KeyJson(choice) + ", \"global\": " + std::to_string(choice.record);
       break;
     case logic::FrameCause::CounterExit:
-      line += ", \"counter\": " + std::to_string(choice.counter) +
-              ", \"value\": " + ShortestNumber(choice.counter_value) +
-              ", \"xit\": " + std::to_string(choice.record);
+      fields += ", \"counter\": " + std::to_string(choice.counter) +
+                ", \"value\": " + ShortestNumber(choice.counter_value) +
+                ", \"xit\": " + std::to_string(choice.record);
       break;
     case logic::FrameCause::Start:
     case logic::FrameCause::Unchanged:
       break;
   }
-  return line + "}\n";
+  return fields;
+}
+
+}  // namespace
+
+std::string TraceLine(const Player& player) {
+  return "{\"pass\": " + std::to_string(player.passes) +
+         ", \"frame\": " + std::to_string(player.CurrentFrame) +
+         ", \"name\": " + Cp437JsonString(store::Name(player.store.Current(store::FileKind::MOM))) +
+         ChoiceFields(player.frame_choice) + "}\n";
+}
+
+std::string TraceEndLine(const Player& player) {
+  return "{\"end\": true, \"passes\": " + std::to_string(player.passes) +
+         ChoiceFields(player.frame_choice) + "}\n";
 }
 
 }  // namespace lectern::shell

@@ -212,7 +212,8 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
             "{\"pass\": 2, \"frame\": 1, \"name\": \"HIGH RES\", \"by\": \"key\", \"key\": "
             "\"Enter\", \"xky\": 0}\n"
             "{\"pass\": 3, \"frame\": 2, \"name\": \"GOODBYE\", \"by\": \"key\", \"key\": \"F1\", "
-            "\"xky\": 2}\n");
+            "\"xky\": 2}\n"
+            "{\"end\": true, \"passes\": 3, \"by\": \"key\", \"key\": \"Esc\", \"xky\": 4}\n");
   const auto end = platform::ReadPng(scratch_ / "end.png");
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->width_px, 320);

@@ -117,6 +117,7 @@ TEST(RunReport, EachTraceLineSaysWhatChoseItsFrame) {
 {"pass": 6, "frame": 4, "name": "NOKEY", "by": "exit", "counter": 5, "value": 2, "xit": 0}
 {"pass": 7, "frame": 5, "name": "BOTH", "by": "default", "key": null, "xky": 4}
 {"pass": 8, "frame": 7, "name": "END", "by": "exit", "counter": 5, "value": 3, "xit": 1}
+{"end": true, "passes": 8, "by": "key", "key": "Esc", "xky": 6}
 )");
 }
 
