@@ -85,6 +85,8 @@ const BadSource kBadFrames[] = {
     {"file that is not a lesson file", "[files]\nkeep_empty = [\"MOMS\"]\n",
      "6:15: 'MOMS' is not a lesson file: one of MOM, CTR, XIT, INP, PIC, PIW, TXW, XKY, TXT, DAT, "
      "FONTS, ILB"},
+    {"font from two files", "[[font]]\nbdf = \"a.bdf\"\npcf = \"a.pcf.gz\"\n",
+     "5:1: give one of bdf, pcf, psf and glyphs in a font"},
     // What the TOML parser refuses, in the same words as the rest.
     {"inline table over two lines", "keys = [ { key = \"F1\",\n  goto = -1 } ]\n",
      "5:23: an inline table { ... } must be written on one line; join its lines, or write it as a "
