@@ -212,9 +212,53 @@ const WarnedSource kWarnedSources[] = {
       "out",
       "5:33: picture: no [[picture]] of the lesson is named 'BALL', and the player shows \"BALL "
       "NOT FOUND\" instead"}},
+    {"fields that take input without an end key",
+     "[settings]\nprogram = \"X\"\n[[frame]]\ninputs = [ { mode = \"enter\" }, { mode = \"edit\" "
+     "}, "
+     "{ mode = 2 }, { mode = \"show\" }, { mode = \"enter\", end_key = \"Enter\" } ]\n",
+     {"4:21: mode: an \"enter\" field needs end_key: without one, the state before any key is "
+      "pressed reads as its end key, and the field ends before it takes any input; give it "
+      "end_key = \"Enter\", say",
+      "4:41: mode: an \"edit\" field needs end_key: without one, the state before any key is "
+      "pressed reads as its end key, and the field shows its first item only and takes no input; "
+      "give it end_key = \"Enter\", say",
+      "4:60: mode: an \"edit\" field needs end_key: without one, the state before any key is "
+      "pressed reads as its end key, and the field shows its first item only and takes no input; "
+      "give it end_key = \"Enter\", say"}},
+    {"frame with two picture windows",
+     "[settings]\nprogram = \"X\"\n[[frame]]\npicture_window = [ { left = 1 }, { left = 2 } ]\n",
+     {"4:34: picture_window: the player draws only a frame's first picture window, never this one "
+      "(nor any after it); put its pictures in the first window, or give it to a frame of its "
+      "own"}},
+    {"text windows and a field past the text screen",
+     "[settings]\nprogram = \"X\"\nstart_mode = 7\n[[frame]]\n"
+     "text_windows = [ { right = 81, bottom = 26, font = 1 } ]\n"
+     "inputs = [ { column = 75, row = 25, end_key = \"Enter\" } ]\n",
+     {"5:28: right: column 81 is past the right edge of the screen, which has 80 columns in text "
+      "mode",
+      "5:41: bottom: row 26 is past the foot of the screen, which has 25 rows in text mode",
+      "6:23: column: the item's last column 84 is past the right edge of the screen, which has 80 "
+      "columns in text mode"}},
+    {"text window past a graphics screen, in the adapter's cells and in an own font's",
+     "[settings]\nprogram = \"X\"\n[[font]]\nname = \"N\"\nheight = 10\n[font.glyphs]\n\" \" = "
+     "\"...\"\n[[frame]]\nmode = 1\ntext_windows = [ { right = 41 }, { right = 81, bottom = 21, "
+     "font = 1, spacing = 1 } ]\ninputs = [ { column = 40, item_width = 1 } ]\n"
+     "[[frame]]\nmode = 4\n[[frame]]\ntext_windows = [ { right = 81 } ]\n",
+     {"10:28: right: column 41 is past the right edge of the screen, which has 40 columns in mode "
+      "1 with the adapter font",
+      "10:44: right: column 81 is past the right edge of the screen, which has 80 columns in mode "
+      "1 with font 1 (cells of 4 x 10 pixels)",
+      "10:57: bottom: row 21 is past the foot of the screen, which has 20 rows in mode 1 with "
+      "font 1 (cells of 4 x 10 pixels)",
+      "15:28: right: column 81 is past the right edge of the screen, which has 80 columns in mode "
+      "4 (the widest this lesson uses; the frame keeps the mode it finds) with the adapter font"}},
     {"nothing to warn of",
-     "[settings]\nprogram = \"A-B_1\"\n[[frame]]\ncounters = [ { test = 1, exits = 2 } ]\nexits = "
-     "[ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
+     "[settings]\nprogram = \"A-B_1\"\n[[font]]\n[font.glyphs]\n\" \" = \"...\"\n[[frame]]\n"
+     "counters = [ { test = 1, exits = 2 } ]\nexits = [ { low = 1, high = 1, goto = 0 }, { low = "
+     "2, high = 2, goto = 0 } ]\ninputs = [ { mode = \"show\", column = 31, row = 25 } ]\n"
+     "[[frame]]\nmode = 1\ntext_windows = [ { right = 80, bottom = 25, font = 1, spacing = 1 } ]\n"
+     "[[frame]]\nmode = 1\ntext_windows = [ { right = 40, font = 5 } ]\ninputs = [ { column = 200 "
+     "} ]\n",
      {}},
 };
 
