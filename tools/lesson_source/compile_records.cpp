@@ -85,7 +85,7 @@ std::optional<KeyBytes> ReadKeyBytes(TableReader& r, std::string_view name_key,
     const std::optional<KeyBytes> bytes = KeyBytesOfName(text->get(), use);
     if (!bytes) {
       r.Fail(*name, std::string(name_key) + ": unknown key name '" + text->get() + "'" +
-                        DidYouMean(text->get(), AllKeyNames(use)));
+                        KeyNameHint(text->get(), use));
     }
     return bytes;
   }

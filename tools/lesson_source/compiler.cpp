@@ -266,7 +266,7 @@ store::GlobalKey ReadGlobalKey(const Compilation& c, const Resolver& resolve,
     if (text == nullptr) r.Fail(*name, "key: expected a key name");
     if (!KeyBytesOfName(text->get(), KeyUse::EndKey)) {
       r.Fail(*name, "key: unknown key name '" + text->get() + "'" +
-                        DidYouMean(text->get(), AllKeyNames(KeyUse::EndKey)));
+                        KeyNameHint(text->get(), KeyUse::EndKey));
     }
     // Global keys are compared with the character upper-cased, as exit keys are.
     const KeyBytes exit = *KeyBytesOfName(text->get(), KeyUse::ExitKey);

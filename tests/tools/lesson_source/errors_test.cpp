@@ -32,7 +32,15 @@ const BadSource kBadFrames[] = {
     {"key name written out", "keys = [ { key = \"Escape\", goto = -1 } ]\n",
      "5:18: key: unknown key name 'Escape'; did you mean 'Esc'?"},
     {"key name nothing is near", "keys = [ { key = \"Hyper\", goto = -1 } ]\n",
-     "5:18: key: unknown key name 'Hyper'"},
+     "5:18: key: unknown key name 'Hyper'; a key is one character or a key name (lectern help "
+     "keys lists them)"},
+    {"key called by another program's name", "keys = [ { key = \"Return\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'Return'; did you mean 'Enter'?"},
+    {"no-key default by another name", "keys = [ { key = \"none\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'none'; did you mean 'NoKey'?"},
+    {"key of two characters", "keys = [ { key = \"ab\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'ab'; a key is one character or a key name (lectern help keys "
+     "lists them)"},
     {"frame that does not exist", "keys = [ { key = \"F1\", goto = \"nowhere\" } ]\n",
      "5:31: no frame is named 'nowhere'"},
     {"frame name misspelt",
