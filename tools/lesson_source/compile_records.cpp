@@ -142,8 +142,13 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
       if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
         word[0] = static_cast<char>(word[0] - 32);
       if (word.size() != 1 || kOperatorLetters.find(word[0]) == std::string_view::npos) {
-        r.Fail(*op, "op: '" + text->get() + "' is not an operation; one of " +
-                        std::string(kOperatorLetters) + " or a number");
+        // E, D and the digits are taken too but not offered: they make exit tests and displays,
+        // which a source writes as `test` and `show`; decompiled sources need them where those
+        // forms cannot hold the operand.
+        r.Fail(*op, "op: '" + text->get() +
+                        "' is not an operation; one of = + - * / S C T P A N F O R K I X Y (the "
+                        "Operations table of docs/lesson-source.md), or the operator byte as a "
+                        "number");
       }
       f.Operator = static_cast<uint8_t>(word[0]);
       letter = true;

@@ -85,7 +85,11 @@ const BadSource kBadFrames[] = {
     {"patch past the end of the record", "raw = \"30:ff\"\n",
      "5:7: raw: the patch at 30 passes the end (28 bytes)"},
     {"operation that does not exist", "counters = [ { counter = 1, op = \"Q\", value = 2 } ]\n",
-     "5:34: op: 'Q' is not an operation; one of =+-*/SCTPANFORKIXYED0123456789 or a number"},
+     "5:34: op: 'Q' is not an operation; one of = + - * / S C T P A N F O R K I X Y (the "
+     "Operations table of docs/lesson-source.md), or the operator byte as a number"},
+    {"operation of more than one letter", "counters = [ { counter = 1, op = \"key\" } ]\n",
+     "5:34: op: 'key' is not an operation; one of = + - * / S C T P A N F O R K I X Y (the "
+     "Operations table of docs/lesson-source.md), or the operator byte as a number"},
     {"counter value beyond the reals", "counters = [ { counter = 1, op = \"=\", value = 1e39 } ]\n",
      "5:47: value: too large for a counter value"},
     {"word that is not a window kind", "text_windows = [ { kind = \"shut\" } ]\n",
