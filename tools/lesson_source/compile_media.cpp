@@ -18,9 +18,7 @@ constexpr size_t kGlyphRows = 8;
 
 std::filesystem::path PathOf(const Compilation& c, const TableReader& r, const toml::node& node,
                              std::string_view key) {
-  const auto* text = node.as_string();
-  if (text == nullptr || text->get().empty()) r.Fail(node, std::string(key) + ": expected a path");
-  return c.directory / std::filesystem::path(text->get());
+  return SourceFile(r.path(), node, key, c.directory);
 }
 
 std::vector<uint8_t> GlyphColumns(const TableReader& r, const toml::node& value) {

@@ -653,7 +653,7 @@ toml::table ParseFile(const std::string& path) {
 void LoadDocument(const std::filesystem::path& file,
                   std::vector<std::unique_ptr<Document>>& documents,
                   std::set<std::filesystem::path>& open) {
-  if (!std::ifstream(file)) throw ToolError(file.string() + ": cannot be read");
+  if (!std::ifstream(file)) throw ToolError(CannotOpen(file));
   auto document = std::make_unique<Document>(Document{
       .table = ParseFile(file.string()), .path = file.string(), .directory = file.parent_path()});
   const toml::table& table = document->table;
@@ -667,14 +667,12 @@ void LoadDocument(const std::filesystem::path& file,
   std::error_code error;
   open.insert(std::filesystem::weakly_canonical(file, error));
   for (const toml::node& element : *list) {
-    const auto* name = element.as_string();
-    if (name == nullptr) FailAt(path, element.source(), "include: expected a path");
-    const std::filesystem::path included = directory / std::filesystem::path(name->get());
+    const std::filesystem::path included = SourceFile(path, element, "include", directory);
     if (open.contains(std::filesystem::weakly_canonical(included, error))) {
-      FailAt(path, element.source(), "include: " + name->get() + " includes itself");
+      FailAt(path, element.source(), "include: " + element.as_string()->get() + " includes itself");
     }
     if (!std::ifstream(included))
-      FailAt(path, element.source(), "include: cannot read " + included.string());
+      FailAt(path, element.source(), "include: " + CannotOpen(included));
     LoadDocument(included, documents, open);
   }
   open.erase(std::filesystem::weakly_canonical(file, error));

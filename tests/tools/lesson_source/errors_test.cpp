@@ -12,7 +12,7 @@ namespace {
 struct BadSource {
   const char* what;
   const char* lines;     // the lines after the head
-  const char* expected;  // "LINE:COLUMN: message"; {source} stands for the source's path
+  const char* expected;  // "LINE:COLUMN: message", with {source} and {folder} as WithSource says
 };
 
 // The sources of kBadFrames start with these four lines, so the faults are on line 5 and after;
@@ -99,6 +99,18 @@ const BadSource kBadFrames[] = {
      "FONTS, ILB"},
     {"font from two files", "[[font]]\nbdf = \"a.bdf\"\npcf = \"a.pcf.gz\"\n",
      "5:1: give one of bdf, pcf, psf and glyphs in a font"},
+    // A file that is not there is looked for in the source's folder, wherever the build runs.
+    {"picture file that is not there", "[[picture]]\nname = \"SUN\"\npng = \"pictures/sunn.png\"\n",
+     "7:7: png: there is no file pictures/sunn.png in the source's folder ({folder}), which "
+     "the paths of a source start from"},
+    {"font file that is not there", "[[font]]\npcf = \"fonts/5x7.pcf.gz\"\n",
+     "6:7: pcf: there is no file fonts/5x7.pcf.gz in the source's folder ({folder}), which "
+     "the paths of a source start from"},
+    {"font file by a whole path that is not there", "[[font]]\npsf = \"/nowhere/x.psf\"\n",
+     "6:7: psf: there is no file /nowhere/x.psf"},
+    {"file of bytes that is not there", "[files]\ntail = { MOM = { file = \"tail.bin\" } }\n",
+     "6:25: file: there is no file tail.bin in the source's folder ({folder}), which the paths "
+     "of a source start from"},
     // What the TOML parser refuses, in the same words as the rest.
     {"inline table over two lines", "keys = [ { key = \"F1\",\n  goto = -1 } ]\n",
      "5:23: an inline table { ... } must be written on one line; join its lines, or write it as a "
@@ -133,11 +145,15 @@ const BadSource kBadSettings[] = {
      "3:1: unknown key 'strat' in [settings]; did you mean 'start'?"},
 };
 
+// {source} stands for the source's path, {folder} for its folder.
 std::string WithSource(std::string text, const std::string& source) {
-  const std::string mark = "{source}";
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
-    text.replace(at, mark.size(), source);
-    at += source.size();
+  const std::string folder = std::filesystem::path(source).parent_path().string();
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{source}", source},
+                                    std::pair<std::string, std::string>{"{folder}", folder}}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+      text.replace(at, mark.size(), value);
+      at += value.size();
+    }
   }
   return text;
 }
@@ -334,7 +350,8 @@ TEST(LessonSourceErrors, AMissingSettingsTableAndAMissingSourceAreReported) {
   EXPECT_EQ(
       platform::ExitCode(app::RunBuildCommand({(folder.path() / "none.toml").string(), "-o", "x"})),
       1);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("none.toml: cannot be read"),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("none.toml: cannot be opened (no such "
+                                                          "file)"),
             std::string::npos);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({source.string()})), 64);  // no -o
@@ -351,7 +368,10 @@ TEST(LessonSourceErrors, AMistakeInAnIncludedSourceNamesThatFile) {
     std::string expected;
   } cases[] = {
       {"parts/a.toml", part.string() + ":2:1: unknown key 'nmae' in a frame"},
-      {"parts/none.toml", "main.toml:1:12: include: cannot read "},
+      {"parts/none.toml",
+       "main.toml:1:12: include: there is no file parts/none.toml in the source's "
+       "folder (" +
+           folder.path().string() + ")"},
       {"parts/loop.toml", "loop.toml:1:12: include: loop.toml includes itself"},
   };
   for (const auto& c : cases) {
