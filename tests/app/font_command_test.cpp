@@ -112,7 +112,8 @@ TEST_F(FontCommand, FilesThatCannotBeUsedEndWithStatus1AndAMessage) {
   };
   const Case cases[] = {
       {{"import", bad, "-o", Path("FONTS")}, "lectern: " + bad + ":3: "},
-      {{"import", Path("missing.bdf"), "-o", Path("FONTS")}, "missing.bdf: cannot be opened"},
+      {{"import", Path("missing.bdf"), "-o", Path("FONTS")},
+       "missing.bdf: cannot be opened (no such file)"},
       {{"import", Path("pcf.pcf"), "-o", Path("FONTS")},
        "pcf.pcf: the file ends inside the table of contents"},
       {{"import", Path("ONE"), "-o", Path("FONTS")}, "neither a BDF, a PCF nor a PSF font"},

@@ -56,7 +56,7 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, const std::stri
 
 std::vector<uint8_t> ReadFontFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path.string() + ": cannot be opened");
+  if (!in) throw ToolError(CannotOpen(path));
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
   if (in.bad()) throw ToolError(path.string() + ": cannot be read");

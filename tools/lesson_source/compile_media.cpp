@@ -18,9 +18,7 @@ constexpr size_t kGlyphRows = 8;
 
 std::filesystem::path PathOf(const Compilation& c, const TableReader& r, const toml::node& node,
                              std::string_view key) {
-  const auto* text = node.as_string();
-  if (text == nullptr || text->get().empty()) r.Fail(node, std::string(key) + ": expected a path");
-  return c.directory / std::filesystem::path(text->get());
+  return SourceFile(r.path(), node, key, c.directory);
 }
 
 std::vector<uint8_t> GlyphColumns(const TableReader& r, const toml::node& value) {
@@ -108,24 +106,36 @@ std::vector<uint8_t> Packed(const TableReader& r, const toml::node& where,
 std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table) {
   TableReader r(c.path, table, "a font");
   const std::string name = r.Text("name", 12).value_or("");
-  const toml::node* bdf = r.Take("bdf");
-  const toml::node* psf = r.Take("psf");
-  const toml::node* glyphs = r.Take("glyphs");
-  if ((bdf != nullptr) + (psf != nullptr) + (glyphs != nullptr) > 1) {
-    r.FailHere("give one of bdf, psf and glyphs");
+  // A font file in any of the forms `lectern font import` reads, under the key of its form.
+  struct FontFile {
+    const char* key;
+    store::FontFields (*import)(const std::filesystem::path&, const FontImportOptions&);
+  };
+  static constexpr FontFile kFontFiles[] = {
+      {"bdf", ImportBdfFont}, {"pcf", ImportPcfFont}, {"psf", ImportPsfFont}};
+  const toml::node* file = nullptr;
+  const FontFile* form = nullptr;
+  int given = 0;
+  for (const FontFile& each : kFontFiles) {
+    if (const toml::node* node = r.Take(each.key)) {
+      file = node;
+      form = &each;
+      ++given;
+    }
   }
+  const toml::node* glyphs = r.Take("glyphs");
+  if (given + (glyphs != nullptr) > 1) r.FailHere("give one of bdf, pcf, psf and glyphs");
   store::FontFields font;
-  if (bdf != nullptr || psf != nullptr) {
-    const toml::node& file = bdf != nullptr ? *bdf : *psf;
+  if (file != nullptr) {
     const FontImportOptions options{
         .font_name = name,
         .line_height_px = static_cast<uint8_t>(r.Int("line_height", 0, 255).value_or(0)),
         .space_width_px = static_cast<int>(r.Int("space_width", 0, 255).value_or(0))};
-    const std::filesystem::path path = PathOf(c, r, file, bdf != nullptr ? "bdf" : "psf");
+    const std::filesystem::path path = PathOf(c, r, *file, form->key);
     try {
-      font = bdf != nullptr ? ImportBdfFont(path, options) : ImportPsfFont(path, options);
+      font = form->import(path, options);
     } catch (const ToolError& e) {
-      r.Fail(file, e.what());
+      r.Fail(*file, e.what());
     }
   } else {
     const auto height = static_cast<uint8_t>(r.Int("height", 0, 255).value_or(8));

@@ -85,7 +85,7 @@ std::optional<KeyBytes> ReadKeyBytes(TableReader& r, std::string_view name_key,
     const std::optional<KeyBytes> bytes = KeyBytesOfName(text->get(), use);
     if (!bytes) {
       r.Fail(*name, std::string(name_key) + ": unknown key name '" + text->get() + "'" +
-                        DidYouMean(text->get(), AllKeyNames(use)));
+                        KeyNameHint(text->get(), use));
     }
     return bytes;
   }
@@ -142,8 +142,13 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
       if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
         word[0] = static_cast<char>(word[0] - 32);
       if (word.size() != 1 || kOperatorLetters.find(word[0]) == std::string_view::npos) {
-        r.Fail(*op, "op: '" + text->get() + "' is not an operation; one of " +
-                        std::string(kOperatorLetters) + " or a number");
+        // E, D and the digits are taken too but not offered: they make exit tests and displays,
+        // which a source writes as `test` and `show`; decompiled sources need them where those
+        // forms cannot hold the operand.
+        r.Fail(*op, "op: '" + text->get() +
+                        "' is not an operation; one of = + - * / S C T P A N F O R K I X Y (the "
+                        "Operations table of docs/lesson-source.md), or the operator byte as a "
+                        "number");
       }
       f.Operator = static_cast<uint8_t>(word[0]);
       letter = true;
@@ -203,6 +208,8 @@ void ReadTextWindow(Compilation& c, TableReader& r, RecordNode& n) {
     f.FontByte = static_cast<uint8_t>(font | (spacing << 3));
   }
   if (const toml::node* text = r.Take("text")) n.child = ReadChain(c, FileKind::TXT, *text, "text");
+  if (const toml::node* right = r.table().get("right")) n.across_where = right->source();
+  if (const toml::node* bottom = r.table().get("bottom")) n.down_where = bottom->source();
   n.fields = f;
 }
 
@@ -291,6 +298,23 @@ int16_t ItemNumber(TableReader& r, std::string_view key) {
   return Word(r, key, 1);
 }
 
+// Without an end key the field's end key is "no code, no character", which is the key state
+// before any key is pressed: each pass of the field then stops after its first item, so a field
+// that takes input takes none. A field that only shows its items rarely wants one.
+void WarnOfEndKey(Compilation& c, const TableReader& r, const store::InpFields& f) {
+  if (f.FieldMode != 1 && f.FieldMode != 2) return;
+  if (r.Has("end_key") || r.Has("end_code") || r.Has("end_char")) return;
+  const toml::node* mode = r.table().get("mode");
+  const std::string word = kFieldModes[f.FieldMode];
+  c.Warn(mode->source(),
+         "mode: an \"" + word +
+             "\" field needs end_key: without one, the state before any key is pressed reads as "
+             "its end key, and the field " +
+             (f.FieldMode == 1 ? "ends before it takes any input"
+                               : "shows its first item only and takes no input") +
+             "; give it end_key = \"Enter\", say");
+}
+
 void ReadInputField(Compilation& c, TableReader& r, RecordNode& n) {
   store::InpFields f;
   f.Label = r.Text("label", 8).value_or("");
@@ -315,6 +339,15 @@ void ReadInputField(Compilation& c, TableReader& r, RecordNode& n) {
   if (answers != nullptr && data != nullptr) r.Fail(*data, "data: give answers or data, not both");
   if (answers != nullptr) n.child = AnswerRecords(c, r, *answers, f.ItemWidth);
   if (data != nullptr) n.child = ReadChain(c, FileKind::DAT, *data, "data");
+  const toml::node* column = r.table().get("column");
+  const toml::node* width = r.table().get("item_width");
+  n.across_where = (column != nullptr  ? column
+                    : width != nullptr ? width
+                                       : static_cast<const toml::node*>(&r.table()))
+                       ->source();
+  const toml::node* row = r.table().get("row");
+  n.down_where = (row != nullptr ? row : static_cast<const toml::node*>(&r.table()))->source();
+  WarnOfEndKey(c, r, f);
   n.fields = f;
 }
 

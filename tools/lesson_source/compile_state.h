@@ -58,6 +58,11 @@ struct RecordNode {
   toml::source_region raw_where{};
   toml::source_region where{};
   int16_t number = -1;
+  // Where the source places a text window's right and bottom edges, or an input field's column
+  // and row, so that the build can tell which of them reach past the screen. A text window's
+  // default edges are left out: they are the text screen's, whatever the mode.
+  std::optional<toml::source_region> across_where{};
+  std::optional<toml::source_region> down_where{};
 };
 
 // The six element references of a frame, in the order of store::kFrameLinks.

@@ -14,6 +14,9 @@
 
 #include "pictures/image_library.h"
 #include "platform/errors.h"
+#include "screen/text_windows.h"
+#include "store/defaults_record.h"
+#include "store/font_record.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
@@ -31,6 +34,9 @@ constexpr std::array<const char*, kFrameElementCount> kElementKeys = {
     "exits", "counters", "text_windows", "picture_window", "inputs", "keys"};
 constexpr size_t kExitsElement = 0;
 constexpr size_t kCountersElement = 1;
+constexpr size_t kTextWindowsElement = 2;
+constexpr size_t kPictureWindowElement = 3;
+constexpr size_t kInputsElement = 4;
 
 // Loose records are read kind by kind in this order, owners before what they own, so that the
 // records they reach are numbered before the loose ones of the owned kind; the decompiler lists
@@ -260,7 +266,7 @@ store::GlobalKey ReadGlobalKey(const Compilation& c, const Resolver& resolve,
     if (text == nullptr) r.Fail(*name, "key: expected a key name");
     if (!KeyBytesOfName(text->get(), KeyUse::EndKey)) {
       r.Fail(*name, "key: unknown key name '" + text->get() + "'" +
-                        DidYouMean(text->get(), AllKeyNames(KeyUse::EndKey)));
+                        KeyNameHint(text->get(), KeyUse::EndKey));
     }
     // Global keys are compared with the character upper-cased, as exit keys are.
     const KeyBytes exit = *KeyBytesOfName(text->get(), KeyUse::ExitKey);
@@ -354,6 +360,149 @@ void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFiel
       c.Warn(node.where, "picture: no [[picture]] of the lesson is named '" + name +
                              "', and the player shows \"" + name + " NOT FOUND\" instead" +
                              DidYouMean(name, names));
+    }
+  }
+}
+
+// The player draws a frame's first picture window only; it never follows a window's link to
+// another one.
+void WarnOfPictureWindows(Compilation& c, const Resolver& resolve) {
+  for (const FrameNode& frame : c.frames) {
+    const std::vector<size_t> windows =
+        resolve.Chain(FileKind::PIW, frame.refs[kPictureWindowElement]);
+    if (windows.size() < 2) continue;
+    c.Warn(c.Nodes(FileKind::PIW)[windows[1]].where,
+           "picture_window: the player draws only a frame's first picture window, never this one "
+           "(nor any after it); put its pictures in the first window, or give it to a frame of "
+           "its own");
+  }
+}
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kGraphicsHeightPx = 200;
+constexpr int kAdapterCellPx = 8;
+constexpr uint8_t kLastGraphicsMode = 4;
+
+int ModeWidthPx(uint8_t mode) {
+  return mode == kLastGraphicsMode ? 640 : 320;  // modes 0 to 3 have four colours at 320
+}
+
+// The screen a frame's windows and fields are placed on, as far as the build can know it.
+struct Screen {
+  bool text = false;    // the whole lesson runs on the text screen
+  int width_px = 0;     // graphics: the widest the frame can be in
+  std::string where{};  // "in mode 4", for messages
+};
+
+// The cells a window or field is measured in, or none when the build cannot tell the font.
+struct Cells {
+  int width_px = kAdapterCellPx;
+  int height_px = kAdapterCellPx;
+  std::string font = "the adapter font";  // for messages
+  bool own = false;
+};
+
+// A lesson without a whole DEFAULTS record starts in graphics mode 0, as the player does then.
+// Graphics modes are only switched in a run that started in one; a frame that keeps the mode may
+// be shown in any the lesson uses, so it is measured against the widest of them.
+std::vector<Screen> FrameScreens(const Compilation& c, const LessonFiles& lesson) {
+  const auto defaults = lesson.files.find(kDefaultsFile);
+  const uint8_t start =
+      defaults != lesson.files.end() && defaults->second.size() >= store::kDefaultsRecordBytes
+          ? store::ParseDefaults(defaults->second).StartScreenMode
+          : 0;
+  std::vector<Screen> screens(c.frames.size());
+  if (start > kLastGraphicsMode) {
+    for (Screen& screen : screens) screen = {.text = true, .where = "in text mode"};
+    return screens;
+  }
+  uint8_t widest = start;
+  for (const FrameNode& frame : c.frames) {
+    const uint8_t mode = frame.fields.ScreenMode;
+    if (mode <= kLastGraphicsMode && ModeWidthPx(mode) > ModeWidthPx(widest)) widest = mode;
+  }
+  for (size_t f = 0; f < c.frames.size(); ++f) {
+    const uint8_t mode = c.frames[f].fields.ScreenMode;
+    if (mode <= kLastGraphicsMode) {
+      screens[f] = {.width_px = ModeWidthPx(mode), .where = "in mode " + std::to_string(mode)};
+    } else {
+      screens[f] = {.width_px = ModeWidthPx(widest),
+                    .where = "in mode " + std::to_string(widest) +
+                             " (the widest this lesson uses; the frame keeps the mode it finds)"};
+    }
+  }
+  return screens;
+}
+
+// The cells of a text window's font byte. An own font counts in its space's width and its line
+// height; a font the build does not make (5 to 7 keep the current one; a FONTS file put beside
+// the lesson by hand) cannot be measured.
+std::optional<Cells> CellsOf(const Screen& screen, uint8_t font_byte,
+                             const std::vector<uint8_t>& fonts) {
+  const screen::FontChoice choice = screen::UnpackFontByte(font_byte);
+  const Cells adapter;
+  if (screen.text || choice.font == 0) return adapter;
+  const size_t records = fonts.size() / store::kFontRecordBytes;
+  if (choice.font > records) return std::nullopt;
+  const std::span<const uint8_t> record = std::span(fonts).subspan(
+      (choice.font - 1u) * store::kFontRecordBytes, store::kFontRecordBytes);
+  const int space_px =
+      store::GlyphStart(record, ' ' + 1) - store::GlyphStart(record, ' ') + choice.spacing;
+  // The player falls back to the adapter font for a font whose space has no width.
+  if (space_px <= 0) return adapter;
+  return Cells{.width_px = space_px,
+               .height_px = record[store::font_offset::kHeight],
+               .font = "font " + std::to_string(choice.font) + " (cells of " +
+                       std::to_string(space_px) + " x " +
+                       std::to_string(record[store::font_offset::kHeight]) + " pixels)",
+               .own = true};
+}
+
+// `what` names the column or row the window or field reaches, from 1.
+void WarnOfEdge(Compilation& c, const Screen& screen, const Cells& cells,
+                const std::optional<toml::source_region>& where, std::string_view key,
+                const std::string& what, int reach, bool across) {
+  if (!where) return;
+  int count = across ? kTextColumns : kTextRows;
+  if (!screen.text) {
+    count = across ? screen.width_px / cells.width_px
+                   : kGraphicsHeightPx / std::max(cells.height_px, 1);
+  }
+  if (reach <= count) return;
+  c.Warn(*where, std::string(key) + ": " + what + " " + std::to_string(reach) + " is past the " +
+                     (across ? "right edge" : "foot") + " of the screen, which has " +
+                     std::to_string(count) + (across ? " columns " : " rows ") + screen.where +
+                     (screen.text ? "" : " with " + cells.font));
+}
+
+// Text windows are measured in their own font; an input field in the font the frame's last text
+// window leaves selected, and only when that is the adapter's (the line editor's own-font cells
+// depend on more than the build sees).
+void WarnOfScreenEdges(Compilation& c, const Resolver& resolve, const LessonFiles& lesson,
+                       const std::vector<uint8_t>& fonts) {
+  const std::vector<Screen> screens = FrameScreens(c, lesson);
+  for (size_t f = 0; f < c.frames.size(); ++f) {
+    const Screen& screen = screens[f];
+    std::optional<Cells> last;
+    for (const size_t n : resolve.Chain(FileKind::TXW, c.frames[f].refs[kTextWindowsElement])) {
+      const RecordNode& node = c.Nodes(FileKind::TXW)[n];
+      const auto& window = std::get<store::TxwFields>(node.fields);
+      last = CellsOf(screen, window.FontByte, fonts);
+      if (!last) continue;
+      WarnOfEdge(c, screen, *last, node.across_where, "right", "column", window.Right, true);
+      WarnOfEdge(c, screen, *last, node.down_where, "bottom", "row", window.Bottom, false);
+    }
+    // Without text windows the font is the one an earlier frame left.
+    if (!screen.text && (!last || last->own)) continue;
+    const Cells cells;
+    for (const size_t n : resolve.Chain(FileKind::INP, c.frames[f].refs[kInputsElement])) {
+      const RecordNode& node = c.Nodes(FileKind::INP)[n];
+      const auto& field = std::get<store::InpFields>(node.fields);
+      const int item_width = std::max<int>(field.ItemWidth, 1);
+      WarnOfEdge(c, screen, cells, node.across_where, "column", "the item's last column",
+                 field.Column + item_width - 1, true);
+      WarnOfEdge(c, screen, cells, node.down_where, "row", "row", field.Row, false);
     }
   }
 }
@@ -504,7 +653,7 @@ toml::table ParseFile(const std::string& path) {
 void LoadDocument(const std::filesystem::path& file,
                   std::vector<std::unique_ptr<Document>>& documents,
                   std::set<std::filesystem::path>& open) {
-  if (!std::ifstream(file)) throw ToolError(file.string() + ": cannot be read");
+  if (!std::ifstream(file)) throw ToolError(CannotOpen(file));
   auto document = std::make_unique<Document>(Document{
       .table = ParseFile(file.string()), .path = file.string(), .directory = file.parent_path()});
   const toml::table& table = document->table;
@@ -518,14 +667,12 @@ void LoadDocument(const std::filesystem::path& file,
   std::error_code error;
   open.insert(std::filesystem::weakly_canonical(file, error));
   for (const toml::node& element : *list) {
-    const auto* name = element.as_string();
-    if (name == nullptr) FailAt(path, element.source(), "include: expected a path");
-    const std::filesystem::path included = directory / std::filesystem::path(name->get());
+    const std::filesystem::path included = SourceFile(path, element, "include", directory);
     if (open.contains(std::filesystem::weakly_canonical(included, error))) {
-      FailAt(path, element.source(), "include: " + name->get() + " includes itself");
+      FailAt(path, element.source(), "include: " + element.as_string()->get() + " includes itself");
     }
     if (!std::ifstream(included))
-      FailAt(path, element.source(), "include: cannot read " + included.string());
+      FailAt(path, element.source(), "include: " + CannotOpen(included));
     LoadDocument(included, documents, open);
   }
   open.erase(std::filesystem::weakly_canonical(file, error));
@@ -665,6 +812,10 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
     lesson.files[name] = ReadImageFile(c, *node->as_table(), name);
   }
   WarnOfPictureNames(c, library);
+  WarnOfPictureWindows(c, resolve);
+  WarnOfScreenEdges(
+      c, resolve, lesson,
+      lesson.files.contains(kFontsFile) ? lesson.files.at(kFontsFile) : std::vector<uint8_t>{});
   // In the order of the sources, as a reader goes through them, not the order they were found.
   std::stable_sort(c.warnings.begin(), c.warnings.end(),
                    [](const Compilation::Warning& a, const Compilation::Warning& b) {

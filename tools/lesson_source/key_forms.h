@@ -29,6 +29,11 @@ std::optional<KeyBytes> KeyBytesOfName(std::string_view name, KeyUse use);
 // Every key name KeyBytesOfName takes besides single characters, in canonical spelling: for exit
 // keys "NoKey" and "AnyKey" first, then the named keys in the order of the key name table.
 std::vector<std::string> AllKeyNames(KeyUse use);
+// What to say after "unknown key name 'NAME'": the key meant by a name other programs use for it
+// ("Return" for "Enter"), else the nearest key names, as "; did you mean 'Esc'?"; or, when none is
+// close, what a key may be. A name of two characters is taken for a key written as more than one
+// character rather than for a misspelt name: every near name of two letters is far off.
+std::string KeyNameHint(std::string_view name, KeyUse use);
 // A name (UTF-8) that KeyBytesOfName turns back into exactly these bytes, if there is one.
 std::optional<std::string> NameOfKeyBytes(KeyBytes bytes, KeyUse use);
 

@@ -162,6 +162,27 @@ uint8_t FlagOf(const std::string& path, const toml::node& node, std::string_view
   FailAt(path, node.source(), std::string(key) + ": expected true, false or a number");
 }
 
+std::filesystem::path SourceFile(const std::string& path, const toml::node& node,
+                                 std::string_view key,
+                                 const std::filesystem::path& source_directory) {
+  const auto* text = node.as_string();
+  if (text == nullptr || text->get().empty()) {
+    FailAt(path, node.source(), std::string(key) + ": expected a path");
+  }
+  const std::filesystem::path name(text->get());
+  const std::filesystem::path full = source_directory / name;
+  std::error_code error;
+  if (std::filesystem::exists(full, error) || error) return full;
+  // A relative path that names nothing is most often one written from the folder the build was
+  // started in, so the message says where it was looked for instead.
+  if (name.is_absolute())
+    FailAt(path, node.source(), std::string(key) + ": there is no file " + full.string());
+  const std::string folder = source_directory.empty() ? "" : " (" + source_directory.string() + ")";
+  FailAt(path, node.source(),
+         std::string(key) + ": there is no file " + text->get() + " in the source's folder" +
+             folder + ", which the paths of a source start from");
+}
+
 std::vector<uint8_t> BytesOf(const std::string& path, const toml::node& node, std::string_view key,
                              const std::filesystem::path& source_directory) {
   if (const auto* s = node.as_string()) {
@@ -174,11 +195,9 @@ std::vector<uint8_t> BytesOf(const std::string& path, const toml::node& node, st
     const toml::node* file = reader.Take("file");
     if (file == nullptr) reader.FailHere(std::string(key) + ": expected { file = \"PATH\" }");
     reader.Finish();
-    const auto* name = file->as_string();
-    if (name == nullptr) reader.Fail(*file, "file: expected a path");
-    const std::filesystem::path full = source_directory / std::filesystem::path(name->get());
+    const std::filesystem::path full = SourceFile(path, *file, "file", source_directory);
     std::ifstream in(full, std::ios::binary);
-    if (!in) reader.Fail(*file, "cannot read " + full.string());
+    if (!in) reader.Fail(*file, "file: " + CannotOpen(full));
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
   FailAt(path, node.source(), std::string(key) + ": expected hex digits or { file = \"PATH\" }");

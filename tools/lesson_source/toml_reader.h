@@ -34,6 +34,11 @@ std::string TextOf(const std::string& path, const toml::node& node, std::string_
                    size_t max_chars);
 // true, false or a byte.
 uint8_t FlagOf(const std::string& path, const toml::node& node, std::string_view key);
+// The file a string names, taken from the source's folder. A file that is not there fails at
+// `node`, naming the folder it was looked for in; other reasons to fail are the reader's to say.
+std::filesystem::path SourceFile(const std::string& path, const toml::node& node,
+                                 std::string_view key,
+                                 const std::filesystem::path& source_directory);
 // Hex digits in a string, or { file = "PATH" } for the bytes of a file beside the source.
 std::vector<uint8_t> BytesOf(const std::string& path, const toml::node& node, std::string_view key,
                              const std::filesystem::path& source_directory);

@@ -149,7 +149,7 @@ RgbaPixels ReadRgbaPng(const std::filesystem::path& png, uint32_t max_width_px,
   job.out = &pixels;
   job.rows = &rows;
   job.file = std::fopen(png.c_str(), "rb");
-  if (job.file == nullptr) throw ToolError(png.string() + ": cannot be opened");
+  if (job.file == nullptr) throw ToolError(CannotOpen(png));
   png_byte signature[8] = {};
   const bool is_png = std::fread(signature, 1, sizeof signature, job.file) == sizeof signature &&
                       png_sig_cmp(signature, 0, sizeof signature) == 0;

@@ -40,7 +40,7 @@ std::optional<OutputKind> KindOf(const fs::path& path) {
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw ToolError(path.string() + ": cannot be opened");
+  if (!file) throw ToolError(CannotOpen(path));
   std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
                              std::istreambuf_iterator<char>()};
   if (file.bad()) throw ToolError(path.string() + ": read error");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_folder.h"
@@ -88,6 +89,30 @@ inline std::string MakeBdf(const std::vector<BdfChar>& chars, const BdfHeader& h
   }
   return text + "ENDFONT\n";
 }
+
+// How a compiled (PCF) font stores its tables; the font compiler picks these per machine and per
+// option.
+struct PcfLayout {
+  const char* what = "";
+  bool high_byte_first = true;
+  bool high_bit_first = true;
+  int pad_bytes = 4;   // rows of a glyph are padded to 1, 2, 4 or 8 bytes
+  int unit_bytes = 1;  // the byte order applies within units of 1, 2 or 4 bytes (at most the pad)
+  bool compressed_metrics = false;
+  bool ascent_in_properties = true;  // false: only the accelerators give the cell
+};
+
+inline constexpr uint32_t kProperties = 1u << 0;
+inline constexpr uint32_t kMetrics = 1u << 2;
+inline constexpr uint32_t kBitmaps = 1u << 3;
+inline constexpr uint32_t kEncodings = 1u << 5;
+inline constexpr uint32_t kBdfAccelerators = 1u << 8;
+
+// A compiled font of the glyphs MakeBdf would write as text, plus extra codes that share the
+// glyph at an index of `chars`.
+std::vector<uint8_t> MakePcf(const std::vector<BdfChar>& chars, const BdfHeader& header = {},
+                             const PcfLayout& layout = {},
+                             const std::vector<std::pair<int, size_t>>& shared = {});
 
 // The column bytes of a character in a record, as the player reads them.
 inline std::vector<uint8_t> ColumnsOf(const store::FontFields& font, uint8_t code) {

@@ -12,7 +12,7 @@ namespace {
 struct BadSource {
   const char* what;
   const char* lines;     // the lines after the head
-  const char* expected;  // "LINE:COLUMN: message"; {source} stands for the source's path
+  const char* expected;  // "LINE:COLUMN: message", with {source} and {folder} as WithSource says
 };
 
 // The sources of kBadFrames start with these four lines, so the faults are on line 5 and after;
@@ -32,7 +32,15 @@ const BadSource kBadFrames[] = {
     {"key name written out", "keys = [ { key = \"Escape\", goto = -1 } ]\n",
      "5:18: key: unknown key name 'Escape'; did you mean 'Esc'?"},
     {"key name nothing is near", "keys = [ { key = \"Hyper\", goto = -1 } ]\n",
-     "5:18: key: unknown key name 'Hyper'"},
+     "5:18: key: unknown key name 'Hyper'; a key is one character or a key name (lectern help "
+     "keys lists them)"},
+    {"key called by another program's name", "keys = [ { key = \"Return\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'Return'; did you mean 'Enter'?"},
+    {"no-key default by another name", "keys = [ { key = \"none\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'none'; did you mean 'NoKey'?"},
+    {"key of two characters", "keys = [ { key = \"ab\", goto = -1 } ]\n",
+     "5:18: key: unknown key name 'ab'; a key is one character or a key name (lectern help keys "
+     "lists them)"},
     {"frame that does not exist", "keys = [ { key = \"F1\", goto = \"nowhere\" } ]\n",
      "5:31: no frame is named 'nowhere'"},
     {"frame name misspelt",
@@ -77,7 +85,11 @@ const BadSource kBadFrames[] = {
     {"patch past the end of the record", "raw = \"30:ff\"\n",
      "5:7: raw: the patch at 30 passes the end (28 bytes)"},
     {"operation that does not exist", "counters = [ { counter = 1, op = \"Q\", value = 2 } ]\n",
-     "5:34: op: 'Q' is not an operation; one of =+-*/SCTPANFORKIXYED0123456789 or a number"},
+     "5:34: op: 'Q' is not an operation; one of = + - * / S C T P A N F O R K I X Y (the "
+     "Operations table of docs/lesson-source.md), or the operator byte as a number"},
+    {"operation of more than one letter", "counters = [ { counter = 1, op = \"key\" } ]\n",
+     "5:34: op: 'key' is not an operation; one of = + - * / S C T P A N F O R K I X Y (the "
+     "Operations table of docs/lesson-source.md), or the operator byte as a number"},
     {"counter value beyond the reals", "counters = [ { counter = 1, op = \"=\", value = 1e39 } ]\n",
      "5:47: value: too large for a counter value"},
     {"word that is not a window kind", "text_windows = [ { kind = \"shut\" } ]\n",
@@ -85,6 +97,20 @@ const BadSource kBadFrames[] = {
     {"file that is not a lesson file", "[files]\nkeep_empty = [\"MOMS\"]\n",
      "6:15: 'MOMS' is not a lesson file: one of MOM, CTR, XIT, INP, PIC, PIW, TXW, XKY, TXT, DAT, "
      "FONTS, ILB"},
+    {"font from two files", "[[font]]\nbdf = \"a.bdf\"\npcf = \"a.pcf.gz\"\n",
+     "5:1: give one of bdf, pcf, psf and glyphs in a font"},
+    // A file that is not there is looked for in the source's folder, wherever the build runs.
+    {"picture file that is not there", "[[picture]]\nname = \"SUN\"\npng = \"pictures/sunn.png\"\n",
+     "7:7: png: there is no file pictures/sunn.png in the source's folder ({folder}), which "
+     "the paths of a source start from"},
+    {"font file that is not there", "[[font]]\npcf = \"fonts/5x7.pcf.gz\"\n",
+     "6:7: pcf: there is no file fonts/5x7.pcf.gz in the source's folder ({folder}), which "
+     "the paths of a source start from"},
+    {"font file by a whole path that is not there", "[[font]]\npsf = \"/nowhere/x.psf\"\n",
+     "6:7: psf: there is no file /nowhere/x.psf"},
+    {"file of bytes that is not there", "[files]\ntail = { MOM = { file = \"tail.bin\" } }\n",
+     "6:25: file: there is no file tail.bin in the source's folder ({folder}), which the paths "
+     "of a source start from"},
     // What the TOML parser refuses, in the same words as the rest.
     {"inline table over two lines", "keys = [ { key = \"F1\",\n  goto = -1 } ]\n",
      "5:23: an inline table { ... } must be written on one line; join its lines, or write it as a "
@@ -119,11 +145,15 @@ const BadSource kBadSettings[] = {
      "3:1: unknown key 'strat' in [settings]; did you mean 'start'?"},
 };
 
+// {source} stands for the source's path, {folder} for its folder.
 std::string WithSource(std::string text, const std::string& source) {
-  const std::string mark = "{source}";
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
-    text.replace(at, mark.size(), source);
-    at += source.size();
+  const std::string folder = std::filesystem::path(source).parent_path().string();
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{source}", source},
+                                    std::pair<std::string, std::string>{"{folder}", folder}}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+      text.replace(at, mark.size(), value);
+      at += value.size();
+    }
   }
   return text;
 }
@@ -210,9 +240,53 @@ const WarnedSource kWarnedSources[] = {
       "out",
       "5:33: picture: no [[picture]] of the lesson is named 'BALL', and the player shows \"BALL "
       "NOT FOUND\" instead"}},
+    {"fields that take input without an end key",
+     "[settings]\nprogram = \"X\"\n[[frame]]\ninputs = [ { mode = \"enter\" }, { mode = \"edit\" "
+     "}, "
+     "{ mode = 2 }, { mode = \"show\" }, { mode = \"enter\", end_key = \"Enter\" } ]\n",
+     {"4:21: mode: an \"enter\" field needs end_key: without one, the state before any key is "
+      "pressed reads as its end key, and the field ends before it takes any input; give it "
+      "end_key = \"Enter\", say",
+      "4:41: mode: an \"edit\" field needs end_key: without one, the state before any key is "
+      "pressed reads as its end key, and the field shows its first item only and takes no input; "
+      "give it end_key = \"Enter\", say",
+      "4:60: mode: an \"edit\" field needs end_key: without one, the state before any key is "
+      "pressed reads as its end key, and the field shows its first item only and takes no input; "
+      "give it end_key = \"Enter\", say"}},
+    {"frame with two picture windows",
+     "[settings]\nprogram = \"X\"\n[[frame]]\npicture_window = [ { left = 1 }, { left = 2 } ]\n",
+     {"4:34: picture_window: the player draws only a frame's first picture window, never this one "
+      "(nor any after it); put its pictures in the first window, or give it to a frame of its "
+      "own"}},
+    {"text windows and a field past the text screen",
+     "[settings]\nprogram = \"X\"\nstart_mode = 7\n[[frame]]\n"
+     "text_windows = [ { right = 81, bottom = 26, font = 1 } ]\n"
+     "inputs = [ { column = 75, row = 25, end_key = \"Enter\" } ]\n",
+     {"5:28: right: column 81 is past the right edge of the screen, which has 80 columns in text "
+      "mode",
+      "5:41: bottom: row 26 is past the foot of the screen, which has 25 rows in text mode",
+      "6:23: column: the item's last column 84 is past the right edge of the screen, which has 80 "
+      "columns in text mode"}},
+    {"text window past a graphics screen, in the adapter's cells and in an own font's",
+     "[settings]\nprogram = \"X\"\n[[font]]\nname = \"N\"\nheight = 10\n[font.glyphs]\n\" \" = "
+     "\"...\"\n[[frame]]\nmode = 1\ntext_windows = [ { right = 41 }, { right = 81, bottom = 21, "
+     "font = 1, spacing = 1 } ]\ninputs = [ { column = 40, item_width = 1 } ]\n"
+     "[[frame]]\nmode = 4\n[[frame]]\ntext_windows = [ { right = 81 } ]\n",
+     {"10:28: right: column 41 is past the right edge of the screen, which has 40 columns in mode "
+      "1 with the adapter font",
+      "10:44: right: column 81 is past the right edge of the screen, which has 80 columns in mode "
+      "1 with font 1 (cells of 4 x 10 pixels)",
+      "10:57: bottom: row 21 is past the foot of the screen, which has 20 rows in mode 1 with "
+      "font 1 (cells of 4 x 10 pixels)",
+      "15:28: right: column 81 is past the right edge of the screen, which has 80 columns in mode "
+      "4 (the widest this lesson uses; the frame keeps the mode it finds) with the adapter font"}},
     {"nothing to warn of",
-     "[settings]\nprogram = \"A-B_1\"\n[[frame]]\ncounters = [ { test = 1, exits = 2 } ]\nexits = "
-     "[ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
+     "[settings]\nprogram = \"A-B_1\"\n[[font]]\n[font.glyphs]\n\" \" = \"...\"\n[[frame]]\n"
+     "counters = [ { test = 1, exits = 2 } ]\nexits = [ { low = 1, high = 1, goto = 0 }, { low = "
+     "2, high = 2, goto = 0 } ]\ninputs = [ { mode = \"show\", column = 31, row = 25 } ]\n"
+     "[[frame]]\nmode = 1\ntext_windows = [ { right = 80, bottom = 25, font = 1, spacing = 1 } ]\n"
+     "[[frame]]\nmode = 1\ntext_windows = [ { right = 40, font = 5 } ]\ninputs = [ { column = 200 "
+     "} ]\n",
      {}},
 };
 
@@ -276,7 +350,8 @@ TEST(LessonSourceErrors, AMissingSettingsTableAndAMissingSourceAreReported) {
   EXPECT_EQ(
       platform::ExitCode(app::RunBuildCommand({(folder.path() / "none.toml").string(), "-o", "x"})),
       1);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("none.toml: cannot be read"),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("none.toml: cannot be opened (no such "
+                                                          "file)"),
             std::string::npos);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({source.string()})), 64);  // no -o
@@ -293,7 +368,10 @@ TEST(LessonSourceErrors, AMistakeInAnIncludedSourceNamesThatFile) {
     std::string expected;
   } cases[] = {
       {"parts/a.toml", part.string() + ":2:1: unknown key 'nmae' in a frame"},
-      {"parts/none.toml", "main.toml:1:12: include: cannot read "},
+      {"parts/none.toml",
+       "main.toml:1:12: include: there is no file parts/none.toml in the source's "
+       "folder (" +
+           folder.path().string() + ")"},
       {"parts/loop.toml", "loop.toml:1:12: include: loop.toml includes itself"},
   };
   for (const auto& c : cases) {

@@ -270,24 +270,47 @@ keys = [ { key = "Enter", goto = "ONE" } ]
   EXPECT_EQ(store::ParseXkyRecord(std::span(keys).subspan(12, 6)).TargetFrame, 0);  // TWO -> MENU
 }
 
-TEST(LessonSourceFormat, AFontFromABdfFileBesideTheSourceIsImportedWithItsOptions) {
-  testing::TempFolder folder;
-  const std::string bdf =
-      lectern::testing::MakeBdf({{.encoding = 'A', .rows = {".#.", "#.#", "###", "#.#"}},
-                                 {.encoding = ' ', .rows = {"..."}}});
-  testing::WriteSource(folder.path(), "fonts/tiny.bdf", bdf);
-  const LessonFiles built =
-      CompileLessonSource(testing::WriteSource(folder.path(), "lesson.toml", R"(
-[settings]
-program = "P"
-[[font]]
-name = "TINY"
-bdf = "fonts/tiny.bdf"
-line_height = 10
-)"));
-  const store::FontFields expected = ImportBdfFont(folder.path() / "fonts" / "tiny.bdf",
-                                                   {.font_name = "TINY", .line_height_px = 10});
-  EXPECT_EQ(built.files.at("FONTS"), store::BuildFontRecord(expected));
+TEST(LessonSourceFormat, AFontFileBesideTheSourceIsImportedWithItsOptionsInEachForm) {
+  const std::vector<lectern::testing::BdfChar> chars = {
+      {.encoding = 'A', .rows = {".#.", "#.#", "###", "#.#"}}, {.encoding = ' ', .rows = {"..."}}};
+  const std::string bdf = lectern::testing::MakeBdf(chars);
+  const std::vector<uint8_t> pcf = lectern::testing::MakePcf(chars);
+  const std::vector<uint8_t> psf = lectern::testing::MakePsf2(
+      {{.rows = {".#.", "#.#", "###", "#.#"}, .unicode = {'A'}}, {.rows = {}, .unicode = {' '}}}, 3,
+      8, true);
+  const struct {
+    const char* key;
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"bdf", "fonts/tiny.bdf", bdf},
+      {"pcf", "fonts/tiny.pcf", std::string(pcf.begin(), pcf.end())},
+      // As the font packages install them.
+      {"pcf", "fonts/tiny.pcf.gz",
+       [&] {
+         const std::vector<uint8_t> packed = lectern::testing::Gzip(pcf);
+         return std::string(packed.begin(), packed.end());
+       }()},
+      {"psf", "fonts/tiny.psf", std::string(psf.begin(), psf.end())},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder folder;
+    testing::WriteSource(folder.path(), c.file, c.bytes);
+    const LessonFiles built = CompileLessonSource(testing::WriteSource(
+        folder.path(), "lesson.toml",
+        std::string("[settings]\nprogram = \"P\"\n[[font]]\nname = \"TINY\"\n") + c.key + " = \"" +
+            c.file + "\"\nline_height = 10\n"));
+    const store::FontFields expected =
+        ImportFont(folder.path() / c.file, {.font_name = "TINY", .line_height_px = 10});
+    EXPECT_EQ(built.files.at("FONTS"), store::BuildFontRecord(expected)) << c.file;
+    if (std::string_view(c.key) == "bdf") continue;
+    // The compiled and the console fonts give what the text font gives.
+    testing::WriteSource(folder.path(), "fonts/tiny.bdf", bdf);
+    EXPECT_EQ(built.files.at("FONTS"),
+              store::BuildFontRecord(ImportBdfFont(folder.path() / "fonts" / "tiny.bdf",
+                                                   {.font_name = "TINY", .line_height_px = 10})))
+        << c.file;
+  }
 }
 
 }  // namespace

@@ -37,6 +37,27 @@ TEST(NearNames, AreTheFewNearestAndNoneWhenNothingIsClose) {
   }
 }
 
+TEST(NearNames, KeysCalledByOtherNamesOrWrittenAsTextAreAnsweredFirst) {
+  constexpr std::string_view kWhatAKeyIs =
+      "; a key is one character or a key name (lectern help keys lists them)";
+  const struct {
+    const char* wanted;
+    KeyUse use;
+    std::string expected;
+  } cases[] = {
+      {"Return", KeyUse::ExitKey, "; did you mean 'Enter'?"},
+      {"CR", KeyUse::EndKey, "; did you mean 'Enter'?"},  // two letters, but a known name
+      {"None", KeyUse::ExitKey, "; did you mean 'NoKey'?"},
+      {"None", KeyUse::EndKey, std::string(kWhatAKeyIs)},    // an end key has no NoKey
+      {"ab", KeyUse::ExitKey, std::string(kWhatAKeyIs)},     // not 'Tab'
+      {"Escape", KeyUse::ExitKey, "; did you mean 'Esc'?"},  // edit distance as before
+      {"Hyper", KeyUse::ExitKey, std::string(kWhatAKeyIs)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyNameHint(c.wanted, c.use), c.expected) << c.wanted;
+  }
+}
+
 TEST(NearNames, EndAMessageAsAQuestion) {
   const std::vector<std::string> known = {"left", "lift", "loft", "last", "right"};
   EXPECT_EQ(DidYouMean("lefy", known), "; did you mean 'left'?");

@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                PicturePalette::Mono, "201 pixels high, the screen has 200"},
         BadPng{"NotAPng", [](const auto& png) { std::ofstream(png) << "GIF89a"; },
                PicturePalette::Mono, "not a PNG file"},
-        BadPng{"Missing", [](const auto&) {}, PicturePalette::Mono, "cannot be opened"}),
+        BadPng{"Missing", [](const auto&) {}, PicturePalette::Mono,
+               "cannot be opened (no such file)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PictureFiles, BlackAndWhiteWiderThanTheFourColourScreenIsMono) {
