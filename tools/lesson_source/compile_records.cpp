@@ -305,8 +305,8 @@ void WarnOfEndKey(Compilation& c, const TableReader& r, const store::InpFields& 
   if (f.FieldMode != 1 && f.FieldMode != 2) return;
   if (r.Has("end_key") || r.Has("end_code") || r.Has("end_char")) return;
   const toml::node* mode = r.table().get("mode");
-  const std::string word = kFieldModes[f.FieldMode];
-  c.Warn(mode->source(),
+  const std::string& word = kFieldModes[f.FieldMode];
+  c.Warn(mode != nullptr ? mode->source() : r.table().source(),
          "mode: an \"" + word +
              "\" field needs end_key: without one, the state before any key is pressed reads as "
              "its end key, and the field " +

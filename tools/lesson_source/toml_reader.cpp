@@ -170,7 +170,7 @@ std::filesystem::path SourceFile(const std::string& path, const toml::node& node
     FailAt(path, node.source(), std::string(key) + ": expected a path");
   }
   const std::filesystem::path name(text->get());
-  const std::filesystem::path full = source_directory / name;
+  std::filesystem::path full = source_directory / name;
   std::error_code error;
   if (std::filesystem::exists(full, error) || error) return full;
   // A relative path that names nothing is most often one written from the folder the build was
