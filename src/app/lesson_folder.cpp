@@ -1,12 +1,12 @@
 #include "app/lesson_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/defaults_record.h"
 #include "store/file_kinds.h"
 
@@ -14,12 +14,6 @@ namespace lectern::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 bool IsRecordFileExtension(const std::string& extension) {
   return std::any_of(
@@ -58,11 +52,11 @@ bool HoldsNoLessonFile(const fs::path& directory) {
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
     const fs::path name = entry->path().filename();
-    if (Upper(name.string()) == "DEFAULTS") return false;
-    const std::string extension = Upper(name.extension().string());
+    if (platform::UpperCaseName(name.string()) == "DEFAULTS") return false;
+    const std::string extension = platform::UpperCaseName(name.extension().string());
     if (!IsRecordFileExtension(extension)) continue;
     if (extension == store::Extension(store::FileKind::MOM)) return false;
-    if (++record_files_by_stem[Upper(name.stem().string())] >= 2) return false;
+    if (++record_files_by_stem[platform::UpperCaseName(name.stem().string())] >= 2) return false;
   }
   // A folder that cannot be listed is left to the run, which names what it cannot open.
   return !error;

@@ -97,6 +97,12 @@ class MemoryOpenFile final : public OpenFile {
 
 }  // namespace
 
+std::string UpperCaseName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
 std::optional<fs::path> HostFolder::Find(const fs::path& path) const {
   if (IsFile(path)) return path;
   const std::string wanted = path.filename().string();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lectern::platform {
@@ -76,6 +77,10 @@ class MemoryFiles final : public FileSystem {
   std::shared_ptr<std::map<std::filesystem::path, std::vector<uint8_t>>> files_ =
       std::make_shared<std::map<std::filesystem::path, std::vector<uint8_t>>>();
 };
+
+// A file name as lessons' names are matched: a to z upper-cased, every other byte as it is, so
+// that the tools and the command line find a lesson's files as the player does.
+std::string UpperCaseName(std::string_view name);
 
 // HostFolder's Find and ReadWhole, for the tools, which read the host's files by design.
 std::optional<std::filesystem::path> FindFile(const std::filesystem::path& path);

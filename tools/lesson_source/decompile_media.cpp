@@ -7,6 +7,7 @@
 #include "pictures/image_library.h"
 #include "pictures/img_file.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/key_forms.h"
 #include "tools/lesson_source/source_text.h"
@@ -22,11 +23,6 @@ constexpr size_t kInlineBytes = 64;
 constexpr size_t kDefaultsBytes = 37;
 constexpr size_t kGlyphRows = 8;
 constexpr size_t kLibraryHeadBytes = 11;  // the name field and the length word of an entry
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Flag(uint8_t value) {
   return value == 1 ? "true" : std::to_string(value);
@@ -211,15 +207,15 @@ std::string SideFiles::Reserve(std::string_view wanted, std::string_view extensi
   }
   if (base.empty()) base = "picture";
   std::string name = base + std::string(extension);
-  for (int n = 2; taken_.contains(Upper(name)); ++n) {
+  for (int n = 2; taken_.contains(platform::UpperCaseName(name)); ++n) {
     name = base + "-" + std::to_string(n) + std::string(extension);
   }
-  taken_.insert(Upper(name));
+  taken_.insert(platform::UpperCaseName(name));
   return name;
 }
 
 void SideFiles::Release(const std::string& name) {
-  taken_.erase(Upper(name));
+  taken_.erase(platform::UpperCaseName(name));
 }
 
 void SideFiles::Write(const std::string& name, std::span<const uint8_t> bytes) {

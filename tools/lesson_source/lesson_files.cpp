@@ -1,13 +1,13 @@
 #include "tools/lesson_source/lesson_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "store/defaults_record.h"
 #include "store/record_writer.h"
 #include "tools/tool_error.h"
@@ -15,11 +15,6 @@
 namespace lectern::tools::source {
 namespace fs = std::filesystem;
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The extensions of the files named after the program.
 std::vector<std::string> ProgramExtensions() {
@@ -91,7 +86,7 @@ LessonFiles ReadLessonFolder(const fs::path& folder, std::vector<std::string>& l
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
-    present.emplace(Upper(name), name);
+    present.emplace(platform::UpperCaseName(name), name);
   }
   if (error) throw ToolError(folder.string() + ": cannot be listed");
 
@@ -119,7 +114,7 @@ LessonFiles ReadLessonFolder(const fs::path& folder, std::vector<std::string>& l
 
   std::set<std::string> taken;
   for (const std::string& name : LessonNames(lesson.program)) {
-    const auto found = present.find(Upper(name));
+    const auto found = present.find(platform::UpperCaseName(name));
     if (found == present.end()) continue;
     lesson.files[name] = ReadWhole(folder / found->second);
     taken.insert(found->first);
@@ -135,11 +130,12 @@ void WriteLessonFolder(const fs::path& folder, const LessonFiles& lesson) {
   fs::create_directories(folder, error);
   if (!fs::is_directory(folder, error)) throw ToolError(folder.string() + ": cannot be made");
   std::set<std::string> kept;
-  for (const auto& [name, bytes] : lesson.files) kept.insert(Upper(name));
+  for (const auto& [name, bytes] : lesson.files) kept.insert(platform::UpperCaseName(name));
   std::set<std::string> lesson_names;
-  for (const std::string& name : LessonNames(lesson.program)) lesson_names.insert(Upper(name));
+  for (const std::string& name : LessonNames(lesson.program))
+    lesson_names.insert(platform::UpperCaseName(name));
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string upper = Upper(entry.path().filename().string());
+    const std::string upper = platform::UpperCaseName(entry.path().filename().string());
     if (entry.is_regular_file() && lesson_names.contains(upper) && !kept.contains(upper)) {
       fs::remove(entry.path(), error);
     }
@@ -149,7 +145,8 @@ void WriteLessonFolder(const fs::path& folder, const LessonFiles& lesson) {
       // A file of another letter case would stay beside the new one; the player could read either.
       for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string own = entry.path().filename().string();
-        if (own != name && Upper(own) == Upper(name)) fs::remove(entry.path(), error);
+        if (own != name && platform::UpperCaseName(own) == platform::UpperCaseName(name))
+          fs::remove(entry.path(), error);
       }
       store::WriteBytesFile(folder / name, bytes);
     }
