@@ -1,0 +1,51 @@
+// The program finds its modules beside itself in a build folder and in ../lib/lectern/ when
+// installed, and nowhere else.
+#include "app/module_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "scratch_folder.h"
+
+namespace lectern::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ModuleSearch, FindsTheModuleBesideTheProgramFirstThenInTheInstalledFolder) {
+  struct Case {
+    const char* layout;
+    std::vector<const char*> modules;  // where copies of the module lie, under the scratch folder
+    const char* found;                 // which one is loaded; null: none
+  };
+  const Case cases[] = {
+      {"a build folder", {"bin/lectern-x.so"}, "bin/lectern-x.so"},
+      {"an installed prefix", {"lib/lectern/lectern-x.so"}, "lib/lectern/lectern-x.so"},
+      {"both", {"lib/lectern/lectern-x.so", "bin/lectern-x.so"}, "bin/lectern-x.so"},
+      {"another module only", {"bin/lectern-y.so", "lib/lectern/lectern-y.so"}, nullptr},
+      // The library folder of the system or of the prefix itself is not a module folder.
+      {"elsewhere", {"lib/lectern-x.so", "bin/lib/lectern/lectern-x.so"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder("module-search");
+    const fs::path program = folder.path() / "bin" / "lectern";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "program";
+    for (const char* module : c.modules) {
+      fs::create_directories((folder.path() / module).parent_path());
+      std::ofstream(folder.path() / module) << "module";
+    }
+    const std::optional<fs::path> found = app::FindModule(program, "lectern-x.so");
+    if (c.found == nullptr) {
+      EXPECT_FALSE(found) << c.layout << ": " << found->string();
+    } else {
+      ASSERT_TRUE(found) << c.layout;
+      EXPECT_EQ(*found, folder.path() / c.found) << c.layout;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lectern::testing
