@@ -24,6 +24,18 @@ std::optional<fs::path> FindModule(const fs::path& program, std::string_view fil
   return std::nullopt;
 }
 
+std::optional<fs::path> FindTour(const fs::path& program) {
+  const fs::path folder = program.parent_path();
+  // LECTERN_DATA_FOLDER, like the module folder, is the installed data folder as seen from the
+  // installed program's folder ("../share/lectern").
+  for (const fs::path& tour :
+       {folder / "tour", (folder / LECTERN_DATA_FOLDER / "tour").lexically_normal()}) {
+    std::error_code error;
+    if (fs::exists(tour / "TOUR.MOM", error)) return tour;
+  }
+  return std::nullopt;
+}
+
 std::optional<fs::path> RunningProgram() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);

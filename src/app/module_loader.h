@@ -22,6 +22,10 @@ std::optional<std::filesystem::path> FindModule(const std::filesystem::path& pro
 // The path of the running program, or nothing when it cannot be found out.
 std::optional<std::filesystem::path> RunningProgram();
 
+// The tour lesson that came with the program: build/tour beside a program in its build folder,
+// ../share/lectern/tour when installed; nothing when neither holds it.
+std::optional<std::filesystem::path> FindTour(const std::filesystem::path& program);
+
 // Loads the module `file` ("lectern-window.so") and gives the address of its symbol `entry`, or
 // nothing, with why in `why`: the module is in none of the folders, the loader refused it (its
 // message names a library it needs that is missing), or it has no such entry.
