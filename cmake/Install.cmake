@@ -64,15 +64,17 @@ install(FILES README.md packaging/copyright "${LECTERN_CHANGELOG}.gz"
 install(DIRECTORY docs/ DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
 
 # The Debian package: its dependencies found by dpkg-shlibdeps from what the program and its
-# modules link (SDL2 through the window module).
+# modules link (SDL2 through the window module). CPack calls ldconfig after installing and
+# removing, as for any library under /usr/lib; the module needs no cache, but the call is
+# harmless and lintian only warns of it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lectern)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Lectern developers <lectern@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for lesson programs of an old MS-DOS lesson player")
+# The summary above is the description's first line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "player for lesson programs of an old MS-DOS lesson player
- Lectern plays lesson programs made for an old MS-DOS lesson player (sets of
+  "Lectern plays lesson programs made for an old MS-DOS lesson player (sets of
  record files for frames, texts, keys, counters, pictures and input fields)
  on an emulated PC text and CGA graphics screen: in a desktop window, or
  headless for scripts and tests. Its tools write lessons from text sources,

@@ -90,12 +90,14 @@ std::string RoffOptions(const CLI::App& cli) {
   }
   for (const CLI::Option* option : OptionsOf(cli, false)) {
     text += ".TP\n\\fB" + RoffNames(*option) + "\\fR";
-    if (option->get_items_expected_max() > 0) text += " \\fI" + RoffText(PlainType(*option)) + "\\fR";
+    if (option->get_items_expected_max() > 0)
+      text += " \\fI" + RoffText(PlainType(*option)) + "\\fR";
     text += "\n" + RoffParagraph(option->get_description()) + "\n";
     const ValueKind value = ValueKindOf(*option);
     if (value.kind == ValueKind::Kind::Choices) {
       std::string choices;
-      for (const std::string& choice : value.choices) choices += (choices.empty() ? "" : ", ") + choice;
+      for (const std::string& choice : value.choices)
+        choices += (choices.empty() ? "" : ", ") + choice;
       text += "One of: " + RoffParagraph(choices) + ".\n";
     }
   }
@@ -113,15 +115,14 @@ std::string RoffPreformatted(const std::string& text) {
 }
 
 std::string RoffPage(const CLI::App& cli) {
-  std::string text = ".SH SYNOPSIS\n" + RoffSynopsis(cli, cli.get_name()) +
-                     ".SH DESCRIPTION\n" + RoffParagraph(cli.get_description()) + "\n";
+  std::string text = ".SH SYNOPSIS\n" + RoffSynopsis(cli, cli.get_name()) + ".SH DESCRIPTION\n" +
+                     RoffParagraph(cli.get_description()) + "\n";
   text += RoffPreformatted(cli.get_footer());
   text += ".SH OPTIONS\n" + RoffOptions(cli);
   for (const CLI::App* sub : SubcommandsOf(cli)) {
     const std::string name = cli.get_name() + " " + sub->get_name();
-    text += ".SS \"" + RoffText(name) + "\"\n" + RoffParagraph(sub->get_description()) +
-            "\n.PP\n" + RoffSynopsis(*sub, name) + RoffOptions(*sub) +
-            RoffPreformatted(sub->get_footer());
+    text += ".SS \"" + RoffText(name) + "\"\n" + RoffParagraph(sub->get_description()) + "\n.PP\n" +
+            RoffSynopsis(*sub, name) + RoffOptions(*sub) + RoffPreformatted(sub->get_footer());
   }
   return text;
 }

@@ -1,11 +1,11 @@
 #include "app/version.h"
 
 #include <png.h>
+#include <toml++/impl/version.h>
 #include <zlib.h>
 
 #include <CLI/Version.hpp>
 #include <string_view>
-#include <toml++/impl/version.h>
 
 #include "build_commit.h"
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/commands.h"
@@ -19,17 +18,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // One installation for the whole suite: installing takes a moment, and nothing here changes it.
+// It is made into a folder standing for the root (DESTDIR), so that a file installed outside the
+// prefix would show there.
 class InstalledProgram : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = std::make_unique<ScratchFolder>("installed");
-    install_ = InstallBuild(Prefix());
+    install_ = InstallBuild(kPrefix, Root());
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.out << install_.err; }
 
-  static fs::path Prefix() { return folder_->path() / "prefix"; }
+  static constexpr const char* kPrefix = "/opt/lectern";
+  static fs::path Root() { return folder_->path() / "root"; }
+  static fs::path Prefix() { return Root() / "opt/lectern"; }
   static fs::path Program() { return Prefix() / "bin" / "lectern"; }
 
   // Runs a shell command line in a scratch folder of the test's own.
@@ -47,22 +50,18 @@ std::unique_ptr<ScratchFolder> InstalledProgram::folder_;
 ProgramResult InstalledProgram::install_;
 
 TEST_F(InstalledProgram, PutsEachPartInItsPlaceAndNothingOutsideThePrefix) {
-  for (const char* part : {"bin/lectern", "lib/lectern/lectern-window.so",
-                           "share/lectern/tour/TOUR.MOM", "share/lectern/tour/DEFAULTS",
-                           "share/man/man1/lectern.1.gz", "share/man/man1/lectern-play.1.gz",
-                           "share/bash-completion/completions/lectern",
-                           "share/applications/lectern.desktop",
-                           "share/icons/hicolor/128x128/apps/lectern.png",
-                           "share/doc/lectern/README.md", "share/doc/lectern/copyright"}) {
+  for (const char* part :
+       {"bin/lectern", "lib/lectern/lectern-window.so", "share/lectern/tour/TOUR.MOM",
+        "share/lectern/tour/DEFAULTS", "share/man/man1/lectern.1.gz",
+        "share/man/man1/lectern-play.1.gz", "share/bash-completion/completions/lectern",
+        "share/applications/lectern.desktop", "share/icons/hicolor/128x128/apps/lectern.png",
+        "share/doc/lectern/README.md", "share/doc/lectern/copyright"}) {
     EXPECT_TRUE(fs::exists(Prefix() / part)) << part;
   }
-  // The build's list of what it installed: every path in it is under the prefix.
-  std::istringstream manifest(FileText(LECTERN_BUILD_DIR "/install_manifest.txt"));
-  size_t files = 0;
-  for (std::string line; std::getline(manifest, line); ++files) {
-    EXPECT_EQ(line.rfind(Prefix().string() + "/", 0), 0u) << line;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Root())) {
+    if (entry.is_directory()) continue;
+    EXPECT_EQ(entry.path().string().rfind(Prefix().string() + "/", 0), 0u) << entry.path();
   }
-  EXPECT_GT(files, 0u);
 }
 
 TEST_F(InstalledProgram, SaysItsVersionAndTheLibrariesItWasBuiltWith) {
@@ -85,9 +84,10 @@ TEST_F(InstalledProgram, PlaysTheInstalledTourToItsEnd) {
 TEST_F(InstalledProgram, LoadsItsWindowModuleFromThePrefix) {
   // Without a display the module is loaded, and only then is it found that no window can open;
   // a module that could not be found or loaded is reported as such instead.
-  const ProgramResult window = RunProgram(
-      Program(), work_.path(), "'" + (Prefix() / "share/lectern/tour").string() + "' --frontend=window",
-      "env -u DISPLAY -u WAYLAND_DISPLAY");
+  const ProgramResult window =
+      RunProgram(Program(), work_.path(),
+                 "'" + (Prefix() / "share/lectern/tour").string() + "' --frontend=window",
+                 "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(window.status, 1);
   EXPECT_NE(window.err.find("DISPLAY"), std::string::npos) << window.err;
   EXPECT_EQ(window.err.find("lectern-window.so"), std::string::npos) << window.err;
@@ -110,8 +110,8 @@ TEST_F(InstalledProgram, HasAManualPageForEveryCommandThatRendersWithoutWarnings
     EXPECT_EQ(lint.out + lint.err, "") << page;
     // man finds the page by its name in the prefix's manual folder.
     const ProgramResult man =
-        Shell("man -P cat '" + page + "'", "env MANPATH='" + (Prefix() / "share/man").string() +
-                                               "' MANWIDTH=80 LANG=C.UTF-8");
+        Shell("man -P cat '" + page + "'",
+              "env MANPATH='" + (Prefix() / "share/man").string() + "' MANWIDTH=80 LANG=C.UTF-8");
     EXPECT_EQ(man.status, 0) << page << ": " << man.err;
     EXPECT_NE(man.out.find("NAME"), std::string::npos) << page;
   }
@@ -147,24 +147,24 @@ TEST_F(InstalledProgram, CompletesCommandsOptionsKeyNamesAndFolders) {
   };
   for (const Case& c : cases) {
     // Bash splits the line into words at its own word breaks, as it does when Tab is pressed.
-    const ProgramResult completed = Shell(
-        "source '" + script + "'\n" + "line=\"" + c.line +
-        "\"\n"
-        "COMP_LINE=$line; COMP_POINT=${#line}\n"
-        "read -ra COMP_WORDS <<< \"$(sed -E 's/=/ = /g' <<< \"$line\")\"\n"
-        "[[ $line == *' ' ]] && COMP_WORDS+=('')\n"
-        "[[ $line == *= ]] && COMP_WORDS+=('')\n"
-        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
-        "_lectern\n"
-        "echo -n \"${COMPREPLY[*]}\"");
+    const ProgramResult completed =
+        Shell("source '" + script + "'\n" + "line=\"" + c.line +
+              "\"\n"
+              "COMP_LINE=$line; COMP_POINT=${#line}\n"
+              "read -ra COMP_WORDS <<< \"$(sed -E 's/=/ = /g' <<< \"$line\")\"\n"
+              "[[ $line == *' ' ]] && COMP_WORDS+=('')\n"
+              "[[ $line == *= ]] && COMP_WORDS+=('')\n"
+              "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+              "_lectern\n"
+              "echo -n \"${COMPREPLY[*]}\"");
     EXPECT_EQ(completed.status, 0) << c.line << ": " << completed.err;
     EXPECT_EQ(completed.out, c.expected) << c.line;
   }
 }
 
 TEST_F(InstalledProgram, HasADesktopEntryThatValidates) {
-  const ProgramResult valid = Shell("desktop-file-validate '" +
-                                    (Prefix() / "share/applications/lectern.desktop").string() + "'");
+  const ProgramResult valid = Shell(
+      "desktop-file-validate '" + (Prefix() / "share/applications/lectern.desktop").string() + "'");
   EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
   EXPECT_EQ(valid.out + valid.err, "");
 }

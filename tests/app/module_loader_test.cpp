@@ -47,5 +47,36 @@ TEST(ModuleSearch, FindsTheModuleBesideTheProgramFirstThenInTheInstalledFolder) 
   }
 }
 
+TEST(ModuleSearch, FindsTheTourInTheBuildFolderOrTheInstalledDataFolder) {
+  struct Case {
+    const char* layout;
+    const char* tour_file;  // where the tour's frame file lies; null: nowhere
+    const char* found;
+  };
+  const Case cases[] = {
+      {"a build folder", "bin/tour/TOUR.MOM", "bin/tour"},
+      {"an installed prefix", "share/lectern/tour/TOUR.MOM", "share/lectern/tour"},
+      // A folder of that name without the lesson in it is not the tour.
+      {"an empty tour folder", "share/lectern/tour/README", nullptr},
+      {"no tour", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder("tour-search");
+    const fs::path program = folder.path() / "bin" / "lectern";
+    fs::create_directories(program.parent_path());
+    if (c.tour_file != nullptr) {
+      fs::create_directories((folder.path() / c.tour_file).parent_path());
+      std::ofstream(folder.path() / c.tour_file) << "frames";
+    }
+    const std::optional<fs::path> found = app::FindTour(program);
+    if (c.found == nullptr) {
+      EXPECT_FALSE(found) << c.layout << ": " << found->string();
+    } else {
+      ASSERT_TRUE(found) << c.layout;
+      EXPECT_EQ(*found, folder.path() / c.found) << c.layout;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lectern::testing

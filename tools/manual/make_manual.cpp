@@ -77,14 +77,15 @@ std::string ProgramPage(const std::string& version, const std::string& date) {
             app::RoffParagraph(std::string(command.summary) + "; see") + "\n.BR lectern\\-" +
             app::RoffText(command.name) + " (1).\n";
   }
-  text +=
-      ".SH FILES\n.TP\n.I ../share/lectern/tour/\n" +
-      app::RoffParagraph("beside the program's folder: the tour lesson, offered by a window "
-                         "opened on a folder without a lesson.") +
-      "\n.TP\n.I ../lib/lectern/\n" +
-      app::RoffParagraph("beside the program's folder: the window module, loaded only to open a "
-                         "window.") +
-      "\n";
+  text += ".SH FILES\n.TP\n.I ../share/lectern/tour/\n" +
+          app::RoffParagraph(
+              "beside the program's folder: the tour lesson, offered by a window "
+              "opened on a folder without a lesson.") +
+          "\n.TP\n.I ../lib/lectern/\n" +
+          app::RoffParagraph(
+              "beside the program's folder: the window module, loaded only to open a "
+              "window.") +
+          "\n";
   return text + SeeAlso("lectern");
 }
 
@@ -101,12 +102,15 @@ std::string BashCompletion() {
   for (const app::Command& command : app::Commands()) {
     commands += (commands.empty() ? "" : " ") + std::string(command.name);
   }
-  std::string text = R"(# bash completion for lectern; written by the build from the program's own command table.
+  std::string text =
+      R"(# bash completion for lectern; written by the build from the program's own command table.
 
-_lectern_keys=')" + KeyNames() +
-                     R"('
-_lectern_commands=')" + commands +
-                     R"('
+_lectern_keys=')" +
+      KeyNames() +
+      R"('
+_lectern_commands=')" +
+      commands +
+      R"('
 
 _lectern_words() { COMPREPLY=($(compgen -W "$1" -- "$cur")); }
 _lectern_options() {
