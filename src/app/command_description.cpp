@@ -98,31 +98,62 @@ std::string RoffOptions(const CLI::App& cli) {
       std::string choices;
       for (const std::string& choice : value.choices)
         choices += (choices.empty() ? "" : ", ") + choice;
-      text += "One of: " + RoffParagraph(choices) + ".\n";
+      text += ".br\nOne of: " + RoffParagraph(choices) + ".\n";
     }
   }
   return text;
 }
 
-// A footer is laid out for a terminal, with its own line breaks and aligned columns: kept as it
-// is, unfilled.
-std::string RoffPreformatted(const std::string& text) {
-  std::string body = text;
-  while (!body.empty() && body.front() == '\n') body.erase(body.begin());
-  while (!body.empty() && body.back() == '\n') body.pop_back();
-  if (body.empty()) return "";
-  return ".PP\n.nf\n" + RoffText(body) + "\n.fi\n";
+// A footer is laid out for a terminal: its indented lines are tables and lists whose columns
+// must stay as they are, unfilled; its other lines are running text, filled to the page's width
+// (a blank line starts a new paragraph).
+std::string RoffFooter(const std::string& footer) {
+  std::string text, running;
+  bool unfilled = false;
+  const auto end_running = [&] {
+    if (!running.empty()) text += RoffParagraph(running) + "\n";
+    running.clear();
+  };
+  std::string_view rest(footer);
+  while (!rest.empty()) {
+    const size_t newline = rest.find('\n');
+    const std::string_view line = rest.substr(0, newline);
+    rest = newline == std::string_view::npos ? "" : rest.substr(newline + 1);
+    const bool indented = line.starts_with(' ');
+    if (line.empty() || indented != unfilled) {
+      end_running();
+      if (unfilled) text += ".fi\n";
+      unfilled = false;
+    }
+    if (line.empty()) {
+      if (!text.empty()) text += ".PP\n";
+      continue;
+    }
+    if (indented && !unfilled) {
+      text += ".nf\n";
+      unfilled = true;
+    }
+    if (indented) {
+      text += RoffText(line) + "\n";
+    } else {
+      running += (running.empty() ? "" : " ") + std::string(line);
+    }
+  }
+  end_running();
+  if (unfilled) text += ".fi\n";
+  while (text.ends_with(".PP\n")) text.erase(text.size() - 4);
+  return text.empty() ? "" : ".PP\n" + text;
 }
 
 std::string RoffPage(const CLI::App& cli) {
   std::string text = ".SH SYNOPSIS\n" + RoffSynopsis(cli, cli.get_name()) + ".SH DESCRIPTION\n" +
                      RoffParagraph(cli.get_description()) + "\n";
-  text += RoffPreformatted(cli.get_footer());
+  text += RoffFooter(cli.get_footer());
   text += ".SH OPTIONS\n" + RoffOptions(cli);
   for (const CLI::App* sub : SubcommandsOf(cli)) {
     const std::string name = cli.get_name() + " " + sub->get_name();
     text += ".SS \"" + RoffText(name) + "\"\n" + RoffParagraph(sub->get_description()) + "\n.PP\n" +
-            RoffSynopsis(*sub, name) + RoffOptions(*sub) + RoffPreformatted(sub->get_footer());
+            RoffSynopsis(*sub, name) + RoffOptions(*sub) + RoffFooter(sub->get_footer());
   }
   return text;
 }

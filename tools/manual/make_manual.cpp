@@ -69,7 +69,7 @@ std::string ProgramPage(const std::string& version, const std::string& date) {
                                 "writes them") +
                      ".SH SYNOPSIS\n.B lectern\n[\\fICOMMAND\\fR] [\\fIARGUMENTS\\fR]\n.br\n"
                      ".B lectern\n[\\fIOPTIONS\\fR] [\\fIDIR\\fR]\n"
-                     ".SH DESCRIPTION\nA first word that names no command stands for "
+                     ".SH DESCRIPTION\nA first word that names no command stands for\n"
                      ".BR play :\n.B lectern\n\\fIDIR\\fR plays the lesson in \\fIDIR\\fR. "
                      "Each command has its own page, named below.\n.SH COMMANDS\n";
   for (const app::Command& command : app::Commands()) {
