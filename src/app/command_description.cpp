@@ -7,7 +7,7 @@ namespace lectern::app {
 namespace {
 
 // How a value of an option or argument is completed, from the type name the command gave it.
-// DIR and SCRIPT are this program's own names; a set check ("TEXT:{a,b}") gives its members;
+// FOLDER and SCRIPT are this program's own names; a set check ("TEXT:{a,b}") gives its members;
 // anything else is a file.
 struct ValueKind {
   // None: a flag, it takes no value; Number: a value nothing can be offered for.
@@ -22,7 +22,7 @@ ValueKind ValueKindOf(const CLI::Option& option) {
     return value;
   }
   const std::string type = option.get_type_name();
-  if (type == "DIR") value.kind = ValueKind::Kind::Folders;
+  if (type == "FOLDER") value.kind = ValueKind::Kind::Folders;
   for (const char* number : {"UINT", "INT", "FLOAT", "NUMBER"}) {
     if (type.rfind(number, 0) == 0) value.kind = ValueKind::Kind::Number;
   }

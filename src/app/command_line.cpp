@@ -42,7 +42,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   bool version = false;
   cli.add_flag("--version", version, "Show the version and stop");
   cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)")
-      ->type_name("DIR");
+      ->type_name("FOLDER");
   std::string frontend = "auto";
   cli.add_option("--frontend", frontend,
                  "auto (a window where a display can be opened, else headless; a key script always "

@@ -55,7 +55,7 @@ ExitStatus RunPictureCommand(const std::vector<std::string>& args) {
   exporting->add_option("INPUT", input, "LIB.ILB or FILE.IMG")->required();
   exporting->add_option("-o,--output", export_output, "Folder for the PNG files")
       ->required()
-      ->type_name("DIR");
+      ->type_name("FOLDER");
   AddPaletteOption(*exporting, export_palette);
   exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
 
