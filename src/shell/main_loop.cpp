@@ -3,6 +3,7 @@
 #include "pictures/background_screen.h"
 #include "pictures/picture_reader.h"
 #include "platform/errors.h"
+#include "platform/shown_text.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
 #include "screen/screen_modes.h"
@@ -104,7 +105,8 @@ RunOutcome RunLesson(Player& player) {
   } catch (const platform::FatalError& fatal) {
     outcome.status = platform::ExitStatus::FatalLessonError;
     const std::string path = fatal.path().empty() ? player.pc.directory.string() : fatal.path();
-    outcome.fatal = path + ": " + fatal.what();
+    // The line names a file and what is wrong with it, and both may hold a lesson's bytes.
+    outcome.fatal = platform::ShownMessage(path + ": " + fatal.what());
   }
   return outcome;
 }
