@@ -68,6 +68,7 @@ void StartUp(Player& player) {
 
   const std::filesystem::path base = player.WorkDir / player.settings.ProgramName();
   store::LoadLessonProgram(player.store, *pc.files, base);
+  for (const std::string& note : player.store.files_read_in_part) pc.host_warnings.push_back(note);
   store::LoadFrameNames(player.frame_names, player.store, *pc.files, base);
   // The credits picture covers the dots; without it they are taken away once loading is done.
   if (!credits_shown) screen::ClearToEnd(s, pc, 1, 25);

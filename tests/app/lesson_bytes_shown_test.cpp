@@ -65,8 +65,7 @@ TEST(LessonBytesShown, AProgramNameOfAnyBytesGivesOneCleanFatalLine) {
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.back(), '\n');
     const size_t last_start = run.err.rfind('\n', run.err.size() - 2);
-    const std::string last =
-        run.err.substr(last_start == std::string::npos ? 0 : last_start + 1);
+    const std::string last = run.err.substr(last_start == std::string::npos ? 0 : last_start + 1);
     EXPECT_EQ(last.rfind("lectern: ", 0), 0u) << last;
     EXPECT_NE(last.find(".MOM: file not found"), std::string::npos) << last;
   }
@@ -96,8 +95,8 @@ TEST(LessonBytesShown, PictureNamesAndTextsOfAnyBytesGiveACleanTextDump) {
     LessonBuilder lesson;
     lesson.Defaults({.StartScreenMode = 6});
     const int16_t entry = lesson.PictureEntries({{.Name = name}});
-    const int16_t window = lesson.Add(store::PiwFields{
-        .Left = 0, .Top = 0, .Right = 319, .Bottom = 199, .FirstPicture = entry});
+    const int16_t window = lesson.Add(
+        store::PiwFields{.Left = 0, .Top = 0, .Right = 319, .Bottom = 199, .FirstPicture = entry});
     lesson.AddFrame({.Name = "PICTURE", .PiwIndex = window});
     lesson.Write();
     const ProgramResult run = RunLectern(
@@ -133,11 +132,19 @@ TEST(LessonBytesShown, ControlCharactersAreWrittenAsCEscapes) {
       {"\x1b]0;title\a", "\\x1b]0;title\\a", "\\x1b]0;title\\a"},
       {std::string("\0\t\r\x7f", 4), "\\x00\\t\\r\\x7f", "\\x00\\t\\r\\x7f"},
       // 0x8E is A with two dots in code page 437; as a lone byte it is no UTF-8.
-      {"RO\x8e" "EA", "RO\xc3\x84" "EA", "RO\xc3\x84" "EA"},
+      {"RO\x8e"
+       "EA",
+       "RO\xc3\x84"
+       "EA",
+       "RO\xc3\x84"
+       "EA"},
       // A folder name in UTF-8 stays as it is in a message; a lesson's text is all code page 437.
       {"caf\xc3\xa9", "caf\xe2\x94\x9c\xe2\x8c\x90", "caf\xc3\xa9"},
       // C1 controls and a right-to-left override that arrive as UTF-8.
-      {"a\xc2\x9b" "b\xe2\x80\xae", "a\xe2\x94\xac\xc2\xa2" "b\xce\x93\xc3\x87\xc2\xab",
+      {"a\xc2\x9b"
+       "b\xe2\x80\xae",
+       "a\xe2\x94\xac\xc2\xa2"
+       "b\xce\x93\xc3\x87\xc2\xab",
        "a\\u009bb\\u202e"},
       {"back\\slash", "back\\slash", "back\\slash"},
   };
