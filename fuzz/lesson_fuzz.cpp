@@ -1,11 +1,11 @@
 // The lesson reader and the frame runner: a lesson folder made from the input, held in memory,
-// played through the headless host. A piece named ":keys" is the key script; one that does not parse is typed byte
-// by byte (a 0 byte takes the next as an extended key's scan code), so that a mutated script
-// still types into the lesson's fields. The pass and idle limits make every run end. Each pass
-// writes its trace line and the end of the run its state, text dump and screen, as a scripted run
-// asked for them would. The files are held in memory rather than written to disk for every input,
-// which plays several times as many lessons a second; that playing leaves a lesson's folder as it
-// was is checked by the test suite on real folders.
+// played through the headless host. A piece named ":keys" is the key script; one that does not
+// parse is typed byte by byte (a 0 byte takes the next as an extended key's scan code), so that a
+// mutated script still types into the lesson's fields. The pass and idle limits make every run end.
+// Each pass writes its trace line and the end of the run its state, text dump and screen, as a
+// scripted run asked for them would. The files are held in memory rather than written to disk for
+// every input, which plays several times as many lessons a second; that playing leaves a lesson's
+// folder as it was is checked by the test suite on real folders.
 #include <sstream>
 
 #include "frontends/headless/headless_host.h"

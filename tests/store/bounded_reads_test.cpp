@@ -60,9 +60,9 @@ TEST(BoundedReads, ALargeFileThatEndsInsideARecordStillStopsTheLesson) {
     store::LoadLessonProgram(loaded, platform::HostFolder(), lesson.base());
     FAIL() << "loaded";
   } catch (const platform::FatalError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "file ends inside record " +
-                  std::to_string(size / store::RecordSizeBytes(FileKind::XKY)));
+    EXPECT_EQ(
+        std::string(error.what()),
+        "file ends inside record " + std::to_string(size / store::RecordSizeBytes(FileKind::XKY)));
   }
 }
 
@@ -72,8 +72,7 @@ TEST(BoundedReads, TheProgramWarnsOfAFileReadInPartAndPlays) {
   lesson.AddFrame({.Name = "START"});
   lesson.Write();
   Extend(lesson.FilePath(FileKind::CTR), WholeRecords(2 * kGiB, FileKind::CTR));
-  const ProgramResult run =
-      RunLectern(lesson.directory(), "--frontend=headless --max-passes=1 .");
+  const ProgramResult run = RunLectern(lesson.directory(), "--frontend=headless --max-passes=1 .");
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_NE(run.err.find("lectern: warning: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(".CTR: holds "), std::string::npos) << run.err;
