@@ -7,7 +7,7 @@
 #include <CLI/Version.hpp>
 #include <string_view>
 
-#include "build_commit.h"
+#include "app/build_commit.h"  // written by the build (cmake/BuildCommit.cmake)
 
 namespace lectern::app {
 namespace {
