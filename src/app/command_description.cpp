@@ -55,8 +55,7 @@ std::vector<const CLI::App*> SubcommandsOf(const CLI::App& cli) {
 std::string RoffNames(const CLI::Option& option) {
   std::string names;
   const auto add = [&names](const std::string& name) {
-    if (!names.empty()) names += ", ";
-    for (const char c : name) names += c == '-' ? std::string("\\-") : std::string(1, c);
+    names += (names.empty() ? "" : ", ") + RoffText(name);
   };
   for (const std::string& name : option.get_snames()) add("-" + name);
   for (const std::string& name : option.get_lnames()) add("--" + name);
@@ -74,9 +73,9 @@ std::string RoffSynopsis(const CLI::App& cli, const std::string& name) {
   std::string text = ".B " + RoffText(name) + "\n";
   if (!OptionsOf(cli, false).empty()) text += "[\\fIOPTIONS\\fR]\n";
   for (const CLI::Option* argument : OptionsOf(cli, true)) {
-    const std::string name = "\\fI" + RoffText(argument->get_name()) + "\\fR" +
+    const std::string word = "\\fI" + RoffText(argument->get_name()) + "\\fR" +
                              (argument->get_items_expected_max() > 1 ? "\\&..." : "");
-    text += argument->get_required() ? name + "\n" : "[" + name + "]\n";
+    text += argument->get_required() ? word + "\n" : "[" + word + "]\n";
   }
   if (!SubcommandsOf(cli).empty()) text += "\\fISUBCOMMAND\\fR \\&...\n";
   return text;
@@ -248,14 +247,21 @@ std::string RoffText(std::string_view text) {
     } else if (c < 0x80) {
       out += static_cast<char>(c);
     } else {
-      // One code point of UTF-8; a broken sequence shows as a question mark.
-      const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-      if (length == 0 || i + length > text.size()) {
+      // One code point of UTF-8. A broken sequence (a stray continuation byte, or a start whose
+      // continuation is cut short) shows as one question mark.
+      const size_t length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+      size_t continued = 0;
+      while (length > 0 && continued + 1 < length && i + continued + 1 < text.size() &&
+             (static_cast<unsigned char>(text[i + continued + 1]) & 0xC0) == 0x80) {
+        ++continued;
+      }
+      if (length == 0 || continued + 1 < length) {
         out += '?';
+        i += continued;
         continue;
       }
       uint32_t point = c & (0x7F >> length);
-      for (int k = 1; k < length; ++k) point = point << 6 | (text[i + k] & 0x3F);
+      for (size_t k = 1; k < length; ++k) point = point << 6 | (text[i + k] & 0x3F);
       char code[16];
       std::snprintf(code, sizeof code, "\\[u%04X]", point);
       out += code;
