@@ -40,6 +40,10 @@ std::string ManualHead(const std::string& title, const std::string& version,
 std::string SeeAlso(std::string_view self) {
   std::string text = ".SH SEE ALSO\n";
   bool first = true;
+  if (self != "lectern") {
+    text += ".BR lectern (1)";
+    first = false;
+  }
   for (const app::Command& command : app::Commands()) {
     const std::string page = "lectern-" + std::string(command.name);
     if (page == self) continue;
