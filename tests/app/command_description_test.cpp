@@ -16,8 +16,7 @@ TEST(RoffText, WritesWhatRoffWouldReadAsMarkupAsPlainText) {
     const char* roff;
   };
   const Case cases[] = {
-      {"a line starting with a dot, a request to roff", "a\n.TH x\n'so y",
-       "a\n\\&.TH x\n\\&'so y"},
+      {"a line starting with a dot, a request to roff", "a\n.TH x\n'so y", "a\n\\&.TH x\n\\&'so y"},
       {"a dot inside a line", "F1..F12", "F1..F12"},
       {"a backslash, an escape to roff", R"(\" and \\)", R"(\e" and \e\e)"},
       {"a dash, a hyphen to roff", "--keys=A-Z", "\\-\\-keys=A\\-Z"},
