@@ -14,7 +14,7 @@
 namespace lectern::app {
 namespace {
 
-constexpr std::array<Command, 6> kCommands = {{
+constexpr std::array<Command, 7> kCommands = {{
     {"play", "Plays a lesson, in a window or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
@@ -22,6 +22,8 @@ constexpr std::array<Command, 6> kCommands = {{
     {"picture", "Converts pictures between PNG files and picture libraries or IMG files",
      RunPictureCommand},
     {"font", "Turns bitmap fonts into FONTS records; draws a font as a PNG sheet", RunFontCommand},
+    {"explore", "Walks every screen a lesson can reach: PNGs, key scripts, a page (storyboard)",
+     RunExploreCommand},
     {"help", "Shows a command's help (lectern help COMMAND); lectern help keys lists key names",
      RunHelpCommand},
 }};
@@ -30,7 +32,7 @@ constexpr const char* kHelpUsage = R"(Shows the help of a command, or the key na
 Usage: lectern help [COMMAND|keys]
 
 Without a word, the list of commands and the options of play. COMMAND is one of play, build,
-decompile, picture, font and help; keys lists the names of keys that key scripts and lesson
+decompile, picture, font, explore and help; keys lists the names of keys that key scripts and lesson
 sources understand.
 )";
 

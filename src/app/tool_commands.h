@@ -21,6 +21,7 @@ ExitStatus RunDecompileCommand(
 ExitStatus RunPictureCommand(
     const std::vector<std::string>& args);                        // lectern picture import|export
 ExitStatus RunFontCommand(const std::vector<std::string>& args);  // lectern font import|export
+ExitStatus RunExploreCommand(const std::vector<std::string>& args);  // lectern explore DIR -o OUT
 
 // Parses a tool's words. Returns the status when the command stops here: its help shown
 // (Success), or a bad command line reported on stderr (BadCommandLine). `check`, when given, runs
