@@ -18,12 +18,15 @@ struct Job {
 // Runs every job's script, on `jobs` threads: each run is a player of its own, and players share
 // nothing but the lesson's files, which they only read.
 std::vector<RunView> RunAll(const LessonImage& lesson, const std::vector<Job>& work,
-                            const RunOptions& options, unsigned jobs) {
+                            const RunOptions& options, unsigned jobs,
+                            const std::unordered_map<uint64_t, size_t>& known) {
+  // `known` is only read while the runs go on; only a state not seen before needs its picture.
+  const auto wants_screen = [&known](uint64_t hash) { return known.count(hash) == 0; };
   std::vector<RunView> views(work.size());
   std::atomic<size_t> next{0};
   const auto worker = [&] {
     for (size_t i = next++; i < work.size(); i = next++) {
-      views[i] = RunScript(lesson, work[i].script, options);
+      views[i] = RunScript(lesson, work[i].script, options, false, wants_screen);
     }
   };
   const unsigned threads = std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(work.size())));
@@ -81,7 +84,7 @@ Storyboard Explore(const std::filesystem::path& lesson_directory, const ExploreO
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
     if (options.progress) options.progress(board.states.size(), pending.size());
 
-    std::vector<RunView> views = RunAll(lesson, work, options.run, options.jobs);
+    std::vector<RunView> views = RunAll(lesson, work, options.run, options.jobs, known);
     for (size_t i = 0; i < work.size(); ++i) {
       const Job& job = work[i];
       if (views[i].end != RunEnd::Waits) {

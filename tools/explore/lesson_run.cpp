@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <span>
 
@@ -12,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/key_bytes.h"
 #include "platform/key_names.h"
+#include "platform/shown_screen.h"
 #include "platform/shown_text.h"
 #include "shell/main_loop.h"
 #include "shell/player.h"
@@ -54,14 +56,20 @@ class BoundedHost final : public platform::Host {
   std::vector<int16_t> passed_;
 };
 
-// FNV-1a over the bytes of everything a state is told apart by.
+// A 64-bit hash over the bytes of everything a state is told apart by, eight bytes a step (the
+// screen's picture alone is hundreds of kilobytes, hashed for every run).
 class StateHash {
  public:
   void Add(std::span<const uint8_t> bytes) {
-    for (const uint8_t byte : bytes) {
-      value_ ^= byte;
-      value_ *= 0x100000001b3ULL;
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, 8);
+      Mix(word);
     }
+    uint64_t tail = bytes.size();
+    for (; at < bytes.size(); ++at) tail = (tail << 8) | bytes[at];
+    Mix(tail);
   }
   template <class T>
   void AddValue(const T& value) {
@@ -70,10 +78,15 @@ class StateHash {
   uint64_t value() const { return value_; }
 
  private:
+  void Mix(uint64_t word) {
+    value_ = (value_ ^ word) * 0x100000001b3ULL;
+    value_ ^= value_ >> 29;
+  }
+
   uint64_t value_ = 0xcbf29ce484222325ULL;
 };
 
-uint64_t HashState(const shell::Player& player, const platform::RgbImage& image, RunEnd end) {
+uint64_t HashState(const shell::Player& player, RunEnd end) {
   StateHash hash;
   hash.AddValue(end);
   hash.AddValue(player.CurrentFrame);
@@ -94,9 +107,10 @@ uint64_t HashState(const shell::Player& player, const platform::RgbImage& image,
     hash.AddValue(entry.top);
     hash.Add(entry.image);
   }
-  hash.AddValue(image.width_px);
-  hash.AddValue(image.height_px);
-  hash.Add(image.rgb);
+  // What the picture on the screen is made from besides the memories above.
+  const platform::Machine& pc = player.pc;
+  hash.AddValue(platform::ScreenShowing(pc));
+  hash.AddValue(pc.graphics.GetBkColor());
   return hash.value();
 }
 
@@ -261,7 +275,7 @@ LessonImage ReadLessonFolder(const fs::path& directory) {
 }
 
 RunView RunScript(const LessonImage& lesson, const std::string& script, const RunOptions& options,
-                  bool want_frame_names) {
+                  bool want_frame_names, const std::function<bool(uint64_t)>& wants_screen) {
   platform::Machine pc;
   pc.directory = lesson.directory;
   pc.files = lesson.files;
@@ -291,8 +305,8 @@ RunView RunScript(const LessonImage& lesson, const std::string& script, const Ru
   view.frame = player.CurrentFrame;
   view.passed = std::move(host.passed());
   view.frame_name = store::Name(player.store.Current(FileKind::MOM));
-  view.image = platform::RenderScreen(pc);
-  view.hash = HashState(player, view.image, view.end);
+  view.hash = HashState(player, view.end);
+  if (!wants_screen || wants_screen(view.hash)) view.image = platform::RenderScreen(pc);
   if (view.end == RunEnd::Waits && options.want_steps) view.steps = BranchSteps(player, options);
   if (want_frame_names) {
     for (size_t n = 0; n < player.store.Count(FileKind::MOM); ++n) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,15 +55,18 @@ struct RunView {
   // The frames of the passes after the last key (the state's own frame last when it waits).
   std::vector<int16_t> passed;
   uint64_t hash = 0;       // of everything of the state that can matter to what follows
-  platform::RgbImage image;
+  platform::RgbImage image;  // empty when not wanted
   // For Waits: each step a key script fragment ("F1", "\"42\" Enter"), in a fixed order.
   std::vector<std::string> steps;
   // The lesson's frames by number, with their names (filled on request).
   std::vector<std::string> frame_names;
 };
 
-// `script` is key script text; it must parse.
+// `script` is key script text; it must parse. The screen is rendered only when `wants_screen`
+// says so for the state's hash (always when it is empty): most runs of a walk reach a state
+// already seen, whose picture is not needed again.
 RunView RunScript(const LessonImage& lesson, const std::string& script, const RunOptions& options,
-                  bool want_frame_names = false);
+                  bool want_frame_names = false,
+                  const std::function<bool(uint64_t)>& wants_screen = {});
 
 }  // namespace lectern::tools::explore
