@@ -2,14 +2,14 @@
 // and taking those files apart into a source again, up to the largest lesson the format holds
 // (32,767 frames). Each frame has a text window, an exit key to the next frame and a counter
 // operation, so every record file grows with N. The cost is meant to grow linearly with the
-// lesson: the frames a second should stay flat across the arguments, and peak_bytes (the most the run
-// held at once, less what was held before it) should grow in proportion.
+// lesson: the frames a second should stay flat across the arguments, and peak_bytes (the most the
+// run held at once, less what was held before it) should grow in proportion.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "allocation_count.h"
 #include "tools/lesson_source/compiler.h"
@@ -74,7 +74,11 @@ void BM_DecompileLesson(benchmark::State& state) {
   Report(state, held_before, frames);
 }
 
-BENCHMARK(BM_BuildSource)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSource)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kLargestLesson)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecompileLesson)
     ->Arg(1000)
     ->Arg(10000)
