@@ -92,8 +92,8 @@ void RestoreCurrent(RecordStore& store, FileKind kind) {
   records.current_number = records.second_number;
 }
 
-int16_t LastOfChain(RecordStore& store, std::string_view tag) {
-  const FileKind kind = KindOfTag(tag);
+int16_t LastOfChain(RecordStore& store, RecordTag tag) {
+  const FileKind kind = tag.kind();
   if (kind == FileKind::None || NextLink(kind).kind == FileKind::None) return -1;
   const int16_t first = OwnerLink(store, kind);
   // Any negative reference names no chain, and so does one past the end of the records: its
@@ -120,9 +120,9 @@ int16_t LastOfChain(RecordStore& store, std::string_view tag) {
   }
 }
 
-WriteOutcome WriteRecord(RecordStore& store, int16_t n, std::string_view tag) {
+WriteOutcome WriteRecord(RecordStore& store, int16_t n, RecordTag tag) {
   if (n < 0) return WriteOutcome::NegativeNumber;
-  const FileKind kind = KindOfTag(tag);
+  const FileKind kind = tag.kind();
   if (kind != FileKind::DAT) return WriteOutcome::NotWritable;
   const size_t count = store.Count(kind);
   if (static_cast<size_t>(n) >= count) {
@@ -139,8 +139,8 @@ WriteOutcome WriteRecord(RecordStore& store, int16_t n, std::string_view tag) {
   return WriteOutcome::Written;
 }
 
-Appended AppendToChain(RecordStore& store, std::string_view tag, int16_t last) {
-  const FileKind kind = KindOfTag(tag);
+Appended AppendToChain(RecordStore& store, RecordTag tag, int16_t last) {
+  const FileKind kind = tag.kind();
   // Only DAT chains grow: the answers must be kept, and every other kind is as the lesson's
   // author made it.
   if (kind != FileKind::DAT) return {};
