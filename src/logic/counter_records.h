@@ -44,16 +44,14 @@ void WalkCtrChain(store::RecordStore& store, const screen::Display& display, int
                   Visit&& visit) {
   constexpr int kMaxRecords = 256;
   constexpr std::string_view kBeyondEnd = "CTR record beyond end of file";
-  store::ChainWalk walk(store, store::FileKind::CTR);
-  walk.Enter(first);
-  int16_t record = first;
-  for (int walked = 0; walked < kMaxRecords; ++walked) {
-    if (!store::FetchRecord(store, record, "CTR")) screen::ShowMessage(display, kBeyondEnd);
+  store::ChainCursor chain(store, store::FileKind::CTR);
+  if (!chain.Start(first)) screen::ShowMessage(display, kBeyondEnd);
+  for (int walked = 1;; ++walked) {
     const std::span<const uint8_t> ctr = store.Current(store::FileKind::CTR);
+    // The link is read first: an operation may fetch records of its own.
     const int16_t next = store::ctr::NextOp(ctr);
     if (!visit(ctr)) return;
-    if (next < 0 || !walk.Enter(next)) return;
-    record = next;
+    if (walked == kMaxRecords || !chain.Follow(next)) return;
   }
 }
 

@@ -39,15 +39,12 @@ struct WalkEnd {
 // record already passed, which would otherwise send the walk round for ever. A first record past
 // the end is no chain at all: the old player read whatever the buffer held.
 WalkEnd WalkChain(store::RecordStore& store, int16_t first, int target) {
-  if (first < 0 || !store::FetchRecord(store, first, "DAT")) return {};
-  store::ChainWalk walk(store, FileKind::DAT);
-  walk.Enter(first);
+  if (first < 0) return {};
+  store::ChainCursor chain(store, FileKind::DAT);
+  if (!chain.Start(first)) return {};
   WalkEnd end{.record = first, .place = 0};
-  while (end.place < target) {
-    const int16_t next = store::dat::NextData(store.Current(FileKind::DAT));
-    if (!walk.Enter(next)) break;
-    store::FetchRecord(store, next, "DAT");
-    end = {.record = next, .place = end.place + 1};
+  while (end.place < target && chain.Advance()) {
+    end = {.record = chain.Record(), .place = end.place + 1};
   }
   return end;
 }

@@ -132,15 +132,11 @@ void RunInputFields(store::RecordStore& store, const Counters& counters, screen:
   // KeyChar, so that the end key typed ahead still ends the first field.
   while (screen::KeyWaiting(display.pc)) screen::GetKey(keys, display.pc);
   // A chain that links back to a field already run, or past the end of the file, ends there.
-  store::ChainWalk walk(store, store::FileKind::INP);
-  walk.Enter(first);
-  store::FetchRecord(store, first, "INP");
-  for (;;) {
+  store::ChainCursor chain(store, store::FileKind::INP);
+  chain.Start(first);
+  do {
     RunField(store, counters, keys, display);
-    const int16_t next = store::inp::NextField(Field(store));
-    if (next < 0 || !walk.Enter(next)) break;
-    store::FetchRecord(store, next, "INP");
-  }
+  } while (chain.Advance());
   keys.KeyCode = 0;
   keys.KeyChar = 0;
 }

@@ -177,15 +177,11 @@ bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::
   if (first >= 0) {
     // A chain that links back to an entry already drawn, or to one the file does not have, ends
     // there: every entry is drawn at most once a frame.
-    store::ChainWalk walk(store, store::FileKind::PIC);
-    walk.Enter(first);
-    store::FetchRecord(store, first, "PIC");
-    for (;;) {
+    store::ChainCursor chain(store, store::FileKind::PIC);
+    chain.Start(first);
+    do {
       DrawEntry(state, store, counters, display);
-      const int16_t next = store::pic::NextPicture(store.Current(store::FileKind::PIC));
-      if (next < 0 || !walk.Enter(next)) break;
-      store::FetchRecord(store, next, "PIC");
-    }
+    } while (chain.Advance());
   }
   return kind == WindowKind::SaveForFrame;
 }

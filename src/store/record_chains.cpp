@@ -98,12 +98,12 @@ int16_t LastOfChain(RecordStore& store, RecordTag tag) {
   const int16_t first = OwnerLink(store, kind);
   // Any negative reference names no chain, and so does one past the end of the records: its
   // fetch would find nothing, and a walk over whatever the buffer held before means nothing.
-  if (first < 0 || !FetchRecord(store, first, tag)) return -1;
-  ChainWalk walk(store, kind);
-  walk.Enter(first);
+  if (first < 0) return -1;
+  ChainCursor chain(store, kind);
+  if (!chain.Start(first)) return -1;
   int16_t previous = -1;
-  int16_t record = first;
   for (;;) {
+    const int16_t record = chain.Record();
     const int16_t next = OwnLink(store, kind);
     if (next == kFreeLink) {
       if (previous < 0) return record;
@@ -112,11 +112,10 @@ int16_t LastOfChain(RecordStore& store, RecordTag tag) {
     }
     // A link past the end or back to a record already passed ends the chain at the record that
     // holds it: following it, the walk would never end.
-    if (next < 0 || !walk.Enter(next)) return record;
+    if (!chain.Enter(next)) return record;
     SaveCurrent(store, kind);
-    FetchRecord(store, next, tag);
+    chain.Fetch();
     previous = record;
-    record = next;
   }
 }
 
