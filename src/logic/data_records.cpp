@@ -102,7 +102,7 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
   std::fill(std::copy_n(text.begin(), length, slot.begin()), slot.end(), uint8_t{0});
   // A free record that a chain leads to holds that chain's items once an answer is in it, so it
   // must not be handed out again as a free one.
-  if (store::dat::NextData(record) == -2) store::dat::SetNextData(record, -1);
+  if (store::dat::NextData(record) == store::kFreeLink) store::dat::SetNextData(record, -1);
   const store::WriteOutcome outcome = store::WriteRecord(store, end.record, "DAT");
   ShowWriteProblem(display, outcome, end.record, "DAT");
 }

@@ -9,8 +9,6 @@
 namespace lectern::store {
 namespace {
 
-// The link word of a free record.
-constexpr int16_t kFreeLink = -2;
 // Record numbers are 16-bit and never negative, so a kind has at most this many records that a
 // link can name.
 constexpr size_t kRecordNumbers = 32768;
