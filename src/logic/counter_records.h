@@ -11,18 +11,16 @@
 #include "logic/counters.h"
 #include "screen/messages.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 #include "store/record_store.h"
 
 namespace lectern::logic {
 
 // Bit 7 of a CTR operator: the operand names the counter that holds it.
-inline constexpr uint8_t kOperandIsCounter = 0x80;
-// The operator bytes of the records that are not operations (with bit 7 clear only).
-inline constexpr uint8_t kExitTest = 'E';
-inline constexpr uint8_t kShowNeededDecimals = 'D';
-inline constexpr uint8_t kShowNoDecimals = '0';
-inline constexpr uint8_t kShowMostDecimals = '9';
+using store::kOperandIsCounter;
+// The operator byte of the records that test exits (with bit 7 clear only).
+inline constexpr auto kExitTest = static_cast<uint8_t>(store::CounterOperator::ExitTest);
 
 // A number taken as a counter's number, rounded half away from zero: nothing when that is no
 // counter 0 to 255. The comparison is made before any conversion, so a value of any size is safe.

@@ -5,6 +5,7 @@
 
 #include "logic/number_format.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_chains.h"
 #include "store/record_layouts.h"
 
@@ -108,9 +109,10 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
 }
 
 int16_t ResolveItem(const Counters& counters, int16_t stored) {
-  if (stored >= 1) return stored;
+  const std::optional<int> named = store::counter_ref::CounterOfItem(stored);
+  if (!named) return stored;
   // -32768 would name counter 32768, which does not exist: no item, as for a counter holding 0.
-  const int counter = -static_cast<int>(stored);
+  const int counter = *named;
   if (counter >= kCounterCount) return 0;
   const double value = std::round(CounterValue(counters, counter));
   return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));

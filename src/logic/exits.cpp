@@ -5,19 +5,19 @@
 #include "logic/counter_records.h"
 #include "platform/key_bytes.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
 
-constexpr double kCounterReferenceBase = 10000000.0;
-
-// A bound above 9999999 names a counter: bound - 10000000, rounded half away from zero. A
-// reference to no counter (below 0 or above 255) is taken as the plain number, so such an exit
-// still compares against something definite rather than against memory past the counters.
+// A bound may name a counter (store::counter_ref), rounded half away from zero. A reference to no
+// counter (below 0 or above 255) is taken as the plain number, so such an exit still compares
+// against something definite rather than against memory past the counters.
 double ResolveBound(const Counters& counters, double bound) {
-  if (bound <= 9999999.0) return bound;
-  const std::optional<int> number = CounterNumber(bound - kCounterReferenceBase);
+  const std::optional<double> named = store::counter_ref::CounterOfExitBound(bound);
+  if (!named) return bound;
+  const std::optional<int> number = CounterNumber(*named);
   return number ? CounterValue(counters, *number) : bound;
 }
 

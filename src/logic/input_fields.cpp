@@ -8,6 +8,7 @@
 #include "screen/line_editor.h"
 #include "screen/text_output.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
@@ -18,7 +19,7 @@ constexpr uint8_t kDown = platform::ScanCodeOf(platform::PcKey::Down);
 constexpr uint8_t kLeft = platform::ScanCodeOf(platform::PcKey::Left);
 constexpr uint8_t kRight = platform::ScanCodeOf(platform::PcKey::Right);
 
-enum class FieldMode : uint8_t { Show = 0, Enter = 1, ShowThenEdit = 2 };
+using store::FieldMode;
 
 std::span<const uint8_t> Field(const store::RecordStore& store) {
   return store.Current(store::FileKind::INP);

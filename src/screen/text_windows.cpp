@@ -65,10 +65,9 @@ void ShowWindowText(store::RecordStore& store, const Display& display, int16_t f
 }  // namespace
 
 FontChoice UnpackFontByte(uint8_t b) {
-  if (b == 255) return {0, 0};
-  const auto spacing = static_cast<uint8_t>((b & 0x38) >> 3);
-  const auto font = static_cast<uint8_t>(b & 7);
-  return {font <= kFontSlots ? font : kKeepFont, spacing};
+  if (b == store::txw_font::kAdapterFontByte) return {0, 0};
+  const uint8_t font = store::txw_font::Font(b);
+  return {font <= kFontSlots ? font : kKeepFont, store::txw_font::Spacing(b)};
 }
 
 void ApplyTextStyle(const store::RecordStore& store, const FontTable& fonts,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "store/coded_fields.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/decompile_plan.h"
 #include "tools/lesson_source/key_forms.h"
@@ -14,10 +15,12 @@ namespace {
 
 using store::FileKind;
 
-const std::vector<std::string> kWindowKinds = {"draw", "open", "close", "temporary"};
-const std::vector<std::string> kPictureModes = {"copy", "xor", "or", "and", "not", "transparent"};
-const std::vector<std::string> kFieldModes = {"show", "enter", "edit"};
-constexpr std::string_view kOperatorLetters = "=+-*/SCTPANFORKIXYED0123456789";
+using store::CounterOperator;
+using store::kOperatorLetters;
+
+constexpr auto Letter(CounterOperator op) {
+  return static_cast<uint8_t>(op);
+}
 
 std::string Text(const std::string& cp437, bool in_line) {
   const std::string utf8 = Utf8OfCp437(cp437);
@@ -39,9 +42,9 @@ void AddFlag(Pairs& pairs, const std::string& key, uint8_t value) {
 }
 
 void AddWord(Pairs& pairs, const std::string& key, uint8_t value,
-             const std::vector<std::string>& words) {
+             std::span<const std::string_view> words) {
   if (value == 0) return;
-  pairs.Add(key, value < words.size() ? QuotedString(words[value]) : Int(value));
+  pairs.Add(key, value < words.size() ? QuotedString(std::string(words[value])) : Int(value));
 }
 
 bool IsWhole(double value, double low, double high) {
@@ -201,22 +204,23 @@ void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool i
     }
     case FileKind::CTR: {
       const store::CtrFields f = store::ParseCtrRecord(b);
-      const char letter = static_cast<char>(f.Operator & 0x7F);
+      const char letter = static_cast<char>(f.Operator & ~store::kOperandIsCounter);
       const bool known = kOperatorLetters.find(letter) != std::string_view::npos;
-      if (f.Operator == 'E' && IsWhole(f.Operand, 0, 32767)) {
+      if (f.Operator == Letter(CounterOperator::ExitTest) && IsWhole(f.Operand, 0, 32767)) {
         p.Add("test", Int(f.CounterIndex));
         p.Add("exits", NumberText(f.Operand));
-      } else if ((f.Operator == 'D' || (f.Operator >= '0' && f.Operator <= '9')) &&
-                 IsWhole(f.Operand, 0, 65535)) {
+      } else if (store::IsCounterDisplay(f.Operator) && IsWhole(f.Operand, 0, 65535)) {
         const auto place = static_cast<int64_t>(f.Operand);
         p.Add("show", Int(f.CounterIndex));
         p.Add("column", Int(place >> 8));
         p.Add("row", Int(place & 0xFF));
-        p.Add("decimals", f.Operator == 'D' ? "\"auto\"" : Int(f.Operator - '0'));
+        p.Add("decimals", f.Operator == Letter(CounterOperator::ShowNeededDecimals)
+                              ? "\"auto\""
+                              : Int(f.Operator - Letter(CounterOperator::ShowNoDecimals)));
       } else {
         p.Add("counter", Int(f.CounterIndex));
         p.Add("op", known ? QuotedString(std::string(1, letter)) : Int(f.Operator));
-        if (known && (f.Operator & 0x80)) {
+        if (known && (f.Operator & store::kOperandIsCounter)) {
           p.Add("from", NumberText(f.Operand));
         } else if (f.Operand != 0) {
           p.Add("value", NumberText(f.Operand));
@@ -227,8 +231,9 @@ void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool i
     case FileKind::XIT: {
       const store::XitFields f = store::ParseXitRecord(b);
       for (const auto& [key, value] : {std::pair{"low", f.Low}, std::pair{"high", f.High}}) {
-        if (IsWhole(value, 10000000, 10000255)) {
-          p.Add(std::string(key) + "_counter", NumberText(value - 10000000));
+        const std::optional<double> counter = store::counter_ref::CounterOfExitBound(value);
+        if (counter && IsWhole(*counter, 0, 255)) {
+          p.Add(std::string(key) + "_counter", NumberText(*counter));
         } else {
           p.Add(key, NumberText(value));
         }
@@ -242,14 +247,16 @@ void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool i
       AddIf(p, f.Top != 1, "top", Int(f.Top));
       AddIf(p, f.Right != 80, "right", Int(f.Right));
       AddIf(p, f.Bottom != 25, "bottom", Int(f.Bottom));
-      AddWord(p, "kind", f.WindowKind, kWindowKinds);
+      AddWord(p, "kind", f.WindowKind, store::kWindowKindWords);
       AddIf(p, f.Ink != 15, "ink", Int(f.Ink));
       AddIf(p, f.Paper != 0, "paper", Int(f.Paper));
-      if (f.FontByte & 0xC0) {
+      if (!store::txw_font::HoldsOnlyFontAndSpacing(f.FontByte)) {
         p.Add("font_byte", Int(f.FontByte));
       } else {
-        AddIf(p, (f.FontByte & 7) != 0, "font", Int(f.FontByte & 7));
-        AddIf(p, (f.FontByte >> 3) != 0, "spacing", Int(f.FontByte >> 3));
+        const uint8_t font = store::txw_font::Font(f.FontByte);
+        const uint8_t spacing = store::txw_font::Spacing(f.FontByte);
+        AddIf(p, font != 0, "font", Int(font));
+        AddIf(p, spacing != 0, "spacing", Int(spacing));
       }
       if (k.child[i].form != OwnerForm::None) p.Add("text", TextValue(plan, k.child[i], ""));
       break;
@@ -260,7 +267,7 @@ void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool i
       AddIf(p, f.Top != 0, "top", Int(f.Top));
       AddIf(p, f.Right != 0, "right", Int(f.Right));
       AddIf(p, f.Bottom != 0, "bottom", Int(f.Bottom));
-      AddWord(p, "kind", f.Kind, kWindowKinds);
+      AddWord(p, "kind", f.Kind, store::kWindowKindWords);
       if (k.child[i].form != OwnerForm::None) {
         p.Add("pictures", ChainValue(plan, FileKind::PIC, k.child[i], ""));
       }
@@ -271,13 +278,14 @@ void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool i
       AddIf(p, !f.Name.empty(), "picture", Text(f.Name, true));
       for (const auto& [key, value] :
            {std::pair{"x", f.X}, std::pair{"y", f.Y}, std::pair{"repeat", f.RepeatCount}}) {
-        if (value >= 10000 && value <= 10255) {
-          p.Add(std::string(key) + "_counter", Int(value - 10000));
+        const std::optional<int> counter = store::counter_ref::CounterOfPictureValue(value);
+        if (counter && *counter <= 255) {
+          p.Add(std::string(key) + "_counter", Int(*counter));
         } else {
           AddIf(p, value != 0, key, Int(value));
         }
       }
-      AddWord(p, "mode", f.Mode, kPictureModes);
+      AddWord(p, "mode", f.Mode, store::kPictureModeWords);
       AddIf(p, f.StepX != 0, "step_x", Int(f.StepX));
       AddIf(p, f.StepY != 0, "step_y", Int(f.StepY));
       AddIf(p, f.Delay != 0, "delay", Int(f.Delay));
@@ -294,14 +302,14 @@ void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool i
       AddIf(p, f.RowGap != 0, "row_gap", Int(f.RowGap));
       for (const auto& [key, value] :
            {std::pair{"first_item", f.FirstItem}, std::pair{"last_item", f.LastItem}}) {
-        if (value <= 0) {
-          p.Add(std::string(key) + "_counter", Int(-static_cast<int64_t>(value)));
+        if (const std::optional<int> counter = store::counter_ref::CounterOfItem(value)) {
+          p.Add(std::string(key) + "_counter", Int(*counter));
         } else {
           AddIf(p, value != 1, key, Int(value));
         }
       }
       AddFlag(p, "show_numbers", f.ShowNumbers);
-      AddWord(p, "mode", f.FieldMode, kFieldModes);
+      AddWord(p, "mode", f.FieldMode, store::kFieldModeWords);
       AddIf(p, f.ItemWidth != 10, "item_width", Int(f.ItemWidth));
       AddIf(p, f.EditMode != 0, "edit_mode", Int(f.EditMode));
       if (f.EndKeyCode != 0 || f.EndKeyChar != 0) {
