@@ -1,6 +1,7 @@
 // Writing records as source: one function per kind turns a record's fields into key = value
 // pairs, choosing the readable form (key names, operation letters, words for kinds and modes)
 // wherever it gives back exactly the same bytes, and the plain numbers where it would not.
+#include <array>
 #include <cmath>
 
 #include "platform/cp437.h"
@@ -236,12 +237,18 @@ void AddExit(Pairs& p, const Plan& plan, std::span<const uint8_t> b) {
   p.Add("goto", plan.FrameText(f.TargetFrame));
 }
 
+// A window's left, top, right and bottom, each where it differs from the kind's default.
+void AddCorners(Pairs& p, const std::array<int16_t, 4>& corners,
+                const std::array<int16_t, 4>& defaults) {
+  static constexpr std::array<const char*, 4> kKeys = {"left", "top", "right", "bottom"};
+  for (size_t n = 0; n < kKeys.size(); ++n) {
+    AddIf(p, corners[n] != defaults[n], kKeys[n], Int(corners[n]));
+  }
+}
+
 void AddTextWindow(Pairs& p, const Plan& plan, OwnerRef text, std::span<const uint8_t> b) {
   const store::TxwFields f = store::ParseTxwRecord(b);
-  AddIf(p, f.Left != 1, "left", Int(f.Left));
-  AddIf(p, f.Top != 1, "top", Int(f.Top));
-  AddIf(p, f.Right != 80, "right", Int(f.Right));
-  AddIf(p, f.Bottom != 25, "bottom", Int(f.Bottom));
+  AddCorners(p, {f.Left, f.Top, f.Right, f.Bottom}, {1, 1, 80, 25});
   AddWord(p, "kind", f.WindowKind, store::kWindowKindWords);
   AddIf(p, f.Ink != 15, "ink", Int(f.Ink));
   AddIf(p, f.Paper != 0, "paper", Int(f.Paper));
@@ -258,10 +265,7 @@ void AddTextWindow(Pairs& p, const Plan& plan, OwnerRef text, std::span<const ui
 
 void AddPictureWindow(Pairs& p, const Plan& plan, OwnerRef pictures, std::span<const uint8_t> b) {
   const store::PiwFields f = store::ParsePiwRecord(b);
-  AddIf(p, f.Left != 0, "left", Int(f.Left));
-  AddIf(p, f.Top != 0, "top", Int(f.Top));
-  AddIf(p, f.Right != 0, "right", Int(f.Right));
-  AddIf(p, f.Bottom != 0, "bottom", Int(f.Bottom));
+  AddCorners(p, {f.Left, f.Top, f.Right, f.Bottom}, {0, 0, 0, 0});
   AddWord(p, "kind", f.Kind, store::kWindowKindWords);
   if (pictures.form != OwnerForm::None) {
     p.Add("pictures", ChainValue(plan, FileKind::PIC, pictures, ""));
