@@ -21,6 +21,7 @@
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
 #include "tools/lesson_source/near_names.h"
+#include "tools/lesson_source/source_documents.h"
 #include "tools/lesson_source/toml_reader.h"
 #include "tools/tool_error.h"
 
@@ -633,72 +634,6 @@ void PutFile(LessonFiles& lesson, const std::string& name, std::vector<uint8_t> 
   if (bytes.empty() && !extras.keep_empty.contains(word)) return;
   lesson.files[name] = std::move(bytes);
 }
-
-// One file of the source: the one named on the command line, or one it includes.
-struct Document {
-  toml::table table;
-  std::string path;
-  std::filesystem::path directory;
-};
-
-toml::table ParseFile(const std::string& path) {
-  try {
-    return toml::parse_file(path);
-  } catch (const toml::parse_error& e) {
-    FailParse(path, e);
-  }
-}
-
-// Reads a source file and, after it, the files it includes (their paths taken from its folder).
-void LoadDocument(const std::filesystem::path& file,
-                  std::vector<std::unique_ptr<Document>>& documents,
-                  std::set<std::filesystem::path>& open) {
-  if (!std::ifstream(file)) throw ToolError(CannotOpen(file));
-  auto document = std::make_unique<Document>(Document{
-      .table = ParseFile(file.string()), .path = file.string(), .directory = file.parent_path()});
-  const toml::table& table = document->table;
-  const std::string path = document->path;
-  const std::filesystem::path directory = document->directory;
-  documents.push_back(std::move(document));
-  const toml::node* include = table.get("include");
-  if (include == nullptr) return;
-  const auto* list = include->as_array();
-  if (list == nullptr) FailAt(path, include->source(), "include: expected a list of source files");
-  std::error_code error;
-  open.insert(std::filesystem::weakly_canonical(file, error));
-  for (const toml::node& element : *list) {
-    const std::filesystem::path included = SourceFile(path, element, "include", directory);
-    if (open.contains(std::filesystem::weakly_canonical(included, error))) {
-      FailAt(path, element.source(), "include: " + element.as_string()->get() + " includes itself");
-    }
-    if (!std::ifstream(included))
-      FailAt(path, element.source(), "include: " + CannotOpen(included));
-    LoadDocument(included, documents, open);
-  }
-  open.erase(std::filesystem::weakly_canonical(file, error));
-}
-
-// While it lives, the compilation reads one source file: its messages name that file and the
-// files it names are found beside it. The file read before comes back at the end.
-class InDocument {
- public:
-  InDocument(Compilation& c, const Document& document)
-      : c_(c), path_(std::move(c.path)), directory_(std::move(c.directory)) {
-    c.path = document.path;
-    c.directory = document.directory;
-  }
-  ~InDocument() {
-    c_.path = std::move(path_);
-    c_.directory = std::move(directory_);
-  }
-  InDocument(const InDocument&) = delete;
-  InDocument& operator=(const InDocument&) = delete;
-
- private:
-  Compilation& c_;
-  std::string path_;
-  std::filesystem::path directory_;
-};
 
 // The tables of the source that are read after its records: those only the main file may have,
 // and the fonts and pictures of every file, in the order of the files.
