@@ -64,6 +64,8 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
       ->check(CLI::PositiveNumber);
   auto* seed_option =
       cli.add_option("--seed", seed, "Seed of the random generator (default: the clock)");
+  cli.add_flag("--quiet", options.quiet,
+               "No line on stderr saying why a run stopped with status 3 or 4");
   std::string aspect = "4:3", record;
   cli.add_option("--aspect", aspect,
                  "Window: 4:3 (the screen fills a 4:3 picture, as on a monitor of the time) or "

@@ -9,7 +9,7 @@
 #include "app/tool_commands.h"
 #include "platform/key_names.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
+#include "platform/near_names.h"
 
 namespace lectern::app {
 namespace {
@@ -129,7 +129,7 @@ std::string SuggestionFor(std::string_view word) {
   std::vector<std::string> topics;
   for (const Command& command : kCommands) topics.emplace_back(command.name);
   topics.emplace_back("keys");
-  const std::string nearest = tools::source::DidYouMean(word, topics);
+  const std::string nearest = platform::DidYouMean(word, topics);
   // DidYouMean starts its answer with "; " so that it can end any message.
   if (!nearest.empty()) return nearest.substr(2);
   std::string list = "the topics are";
@@ -154,7 +154,7 @@ const Command* FindCommand(std::string_view name) {
 std::string CommandSuggestion(std::string_view word) {
   std::vector<std::string> names;
   for (const Command& command : kCommands) names.emplace_back(command.name);
-  return tools::source::DidYouMean(word, names);
+  return platform::DidYouMean(word, names);
 }
 
 std::string CommandListText() {

@@ -9,10 +9,12 @@
 #include "app/play_run.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/main_loop.h"
 #include "shell/settings.h"
+#include "store/frame_record.h"
 
 namespace lectern::app {
 namespace {
@@ -27,6 +29,37 @@ std::optional<std::string> ReadKeyScriptText(const PlayOptions& options) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// Where the run stands: the pass and the frame it runs, named as the lesson names it.
+std::string StoppedAt(const shell::Player& player) {
+  if (player.passes == 0) return "before the first frame";
+  std::string name;
+  for (const char c : store::NameView(player.store.Current(store::FileKind::MOM))) {
+    platform::AppendUtf8(name, platform::Cp437ToUnicode(static_cast<uint8_t>(c)));
+  }
+  return "at pass " + std::to_string(player.passes) + ", frame " +
+         std::to_string(player.pass_frame) + " '" + name + "'";
+}
+
+// The line that ends a headless run stopped by its key script, saying why.
+std::string ScriptStopLine(const frontends::headless::HeadlessHost& host, const std::string& at) {
+  using frontends::headless::StopCause;
+  const std::string limit = "the idle limit of " + std::to_string(host.IdleLimitMs()) + " ms";
+  const std::string script =
+      host.HasTokens() ? "the key script was used up" : "headless without a key script, the run stopped";
+  switch (host.Stopped()) {
+    case StopCause::UsedUp:
+      return script + " " + at + ", while it waited for a key";
+    case StopCause::IdleLimit:
+      return script + "; " + limit + " passed " + at + " (--idle-limit=MS waits longer)";
+    case StopCause::SettleHeld:
+      return limit + " passed " + at +
+             " while the key script's settle waited for the player to wait for a key";
+    case StopCause::None:
+      break;
+  }
+  return "the run stopped " + at;
 }
 
 }  // namespace
@@ -58,6 +91,13 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
   const shell::RunOutcome outcome = shell::RunLesson(player);
   result.status = outcome.status;
   if (result.status == ExitStatus::OutsideFailure) return result;
+  if (result.status == ExitStatus::InputExhausted || result.status == ExitStatus::MaxPasses) {
+    result.stopped_at = StoppedAt(player);
+  }
+  if (result.status == ExitStatus::MaxPasses && !options.quiet) {
+    std::cerr << "lectern: the pass limit of " << options.max_passes << " (--max-passes) was reached "
+              << result.stopped_at << '\n';
+  }
 
   // The outputs show the screen and state at the end of the last pass, before shut-down erases
   // the screen.
@@ -148,7 +188,11 @@ ExitStatus Play(const PlayOptions& options) {
                                                                options.idle_limit_ms, &outputs);
     return *host;
   };
-  return RunOnHost(options, options.directory, trace_stream, make_host).status;
+  const RunResult result = RunOnHost(options, options.directory, trace_stream, make_host);
+  if (result.status == ExitStatus::InputExhausted && !options.quiet && host != nullptr) {
+    std::cerr << "lectern: " << ScriptStopLine(*host, result.stopped_at) << '\n';
+  }
+  return result.status;
 }
 
 }  // namespace lectern::app

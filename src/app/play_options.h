@@ -25,6 +25,8 @@ struct PlayOptions {
   uint64_t idle_limit_ms = 10000;
   uint64_t max_passes = 0;  // 0: no limit
   std::optional<uint32_t> seed;
+  // No line on stderr saying why a run stopped with status 3 or 4.
+  bool quiet = false;
   // The window's options; a headless run ignores them.
   frontends::window::Aspect aspect = frontends::window::Aspect::FourThree;
   int scale = 0;  // 0: as large as fits the desktop

@@ -5,7 +5,7 @@
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_state.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
+#include "platform/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {

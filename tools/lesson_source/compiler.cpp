@@ -20,7 +20,7 @@
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
+#include "platform/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 #include "tools/tool_error.h"
 
@@ -192,7 +192,7 @@ struct Resolver {
         if (!name.empty()) names.push_back(name);
       }
       FailAt(c.path, ref.where,
-             "no frame is named '" + ref.name + "'" + DidYouMean(ref.name, names));
+             "no frame is named '" + ref.name + "'" + platform::DidYouMean(ref.name, names));
     }
     // A name that frames share on purpose reaches the first of them, as the player's own search
     // by name does.
@@ -359,7 +359,7 @@ void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFiel
     } else {
       c.Warn(node.where, "picture: no [[picture]] of the lesson is named '" + name +
                              "', and the player shows \"" + name + " NOT FOUND\" instead" +
-                             DidYouMean(name, names));
+                             platform::DidYouMean(name, names));
     }
   }
 }

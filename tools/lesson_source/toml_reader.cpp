@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/real48.h"
-#include "tools/lesson_source/near_names.h"
+#include "platform/near_names.h"
 #include "tools/lesson_source/source_text.h"
 #include "tools/tool_error.h"
 
@@ -231,7 +231,7 @@ void TableReader::Finish() const {
   if (first != nullptr) {
     FailAt(path_, first->source(),
            "unknown key '" + std::string(first->str()) + "' in " + what_ +
-               DidYouMean(first->str(), asked_));
+               platform::DidYouMean(first->str(), asked_));
   }
 }
 
@@ -247,7 +247,7 @@ void TableReader::FailHere(const std::string& message) const {
   }
   for (const auto& [key, value] : table_) {
     if (taken_.contains(key.str())) continue;
-    const std::string near = DidYouMean(key.str(), absent);
+    const std::string near = platform::DidYouMean(key.str(), absent);
     if (!near.empty()) {
       FailAt(path_, key.source(),
              "unknown key '" + std::string(key.str()) + "' in " + what_ + near);
