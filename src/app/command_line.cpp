@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/play_options.h"
+#include "frontends/headless/key_script.h"
 
 namespace lectern::app {
 namespace {
@@ -117,6 +118,11 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
                                               : FrontendChoice::Auto;
+  if (options.screenshot && !frontends::headless::NamesPngFile(*options.screenshot)) {
+    std::cerr << "lectern: --screenshot=" << *options.screenshot
+              << ": a screenshot is a PNG file (FILE.png)\n(see lectern --help)\n";
+    return ExitStatus::BadCommandLine;
+  }
   if (options.record && options.frontend == FrontendChoice::Headless) {
     std::cerr << "lectern: --record records what is typed in a window; a headless run types "
                  "its key script\n(see lectern --help)\n";

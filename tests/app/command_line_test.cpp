@@ -165,6 +165,8 @@ TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
   const std::string demo = "'" LECTERN_DEMO_DIR "'";
   for (const std::string& arguments : {
            demo + " --keys='Enter F13'",              // unknown key name
+           demo + " --keys=Enter --screenshot=a.jpg", // a screenshot is a PNG
+           demo + " --keys='shot:a.jpg Enter'",
            demo + " --keys='\"\xE2\x82\xAC\"'",       // a character with no code page 437 form
            demo + " --keys=Enter --keys-file=k.txt",  // both kinds of script
            demo + " --keys-file=missing.txt",         // a script that cannot be read
@@ -220,22 +222,57 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
 }
 
 TEST_F(CommandLine, ExitStatusesOfRunsThatStopEarly) {
+  // A run stopped from outside ends with a line that says why and where; --quiet drops it.
   struct Case {
     std::string arguments;
     int status;
     const char* state_status;
+    std::string last_line;
   };
   const Case cases[] = {
-      {"--keys=Enter", 3, "input-exhausted"},
-      {"--keys='Enter F1 Esc' --max-passes=2", 4, "max-passes"},
-      {"--keys='Enter F1 Esc' --max-passes=3", 0, "ended"},
-      {"--keys='Enter F1' --idle-limit=1", 3, "input-exhausted"},
+      {"--keys=Enter", 3, "input-exhausted",
+       "lectern: the key script was used up at pass 2, frame 1 'HIGH RES', while it waited for a "
+       "key"},
+      {"--frontend=headless", 3, "input-exhausted",
+       "lectern: headless without a key script, the run stopped at pass 1, frame 0 'WELCOME', "
+       "while it waited for a key"},
+      {"--keys='Enter F1 Esc' --max-passes=2", 4, "max-passes",
+       "lectern: the pass limit of 2 (--max-passes) was reached at pass 2, frame 1 'HIGH RES'"},
+      {"--keys='Enter F1 Esc' --max-passes=3", 0, "ended", ""},
+      {"--keys='Enter F1' --idle-limit=1", 3, "input-exhausted",
+       "lectern: the key script was used up at pass 3, frame 2 'GOODBYE', while it waited for a "
+       "key"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Run("'" LECTERN_DEMO_DIR "' --state=s.json " + c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
     EXPECT_NE(FileText(scratch_ / "s.json").find(c.state_status), std::string::npos) << c.arguments;
+    if (!c.last_line.empty()) {
+      EXPECT_EQ(LastLine(result.err), c.last_line) << c.arguments;
+      EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --quiet " + c.arguments).err, "") << c.arguments;
+    }
   }
+}
+
+TEST_F(CommandLine, ARunStoppedByTheIdleLimitSaysSo) {
+  // A frame that never waits for a key: its default entry runs it again and again.
+  LessonBuilder lesson;
+  store::MomFields frame;
+  frame.Name = "LOOP";
+  store::XkyFields again;
+  again.Char = store::kNoKeyDefault;
+  again.TargetFrame = 0;
+  frame.XkyIndex = lesson.ExitKeys({again});
+  lesson.AddFrame(frame);
+  lesson.Write();
+  const std::string dir = "'" + lesson.directory().string() + "' --idle-limit=50 ";
+  EXPECT_EQ(LastLine(Run(dir + "--keys='Enter'").err),
+            "lectern: the key script was used up; the idle limit of 50 ms passed at pass 53, frame "
+            "0 'LOOP' (--idle-limit=MS waits longer)");
+  EXPECT_EQ(LastLine(Run(dir + "--keys='settle shot:x.png'").err),
+            "lectern: the idle limit of 50 ms passed at pass 51, frame 0 'LOOP' while the key "
+            "script's settle waited for the player to wait for a key");
+  EXPECT_FALSE(fs::exists(scratch_ / "x.png"));
 }
 
 TEST_F(CommandLine, AFatalLessonErrorEndsWithItsLineAndStillWritesTheState) {
