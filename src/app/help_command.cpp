@@ -39,6 +39,7 @@ constexpr const char* kKeyScriptForms =
   char:N       an ordinary key with character N (1..255)
   scan:N       an extended key with scan code N (0..255)
   wait:MS      the next token is taken MS milliseconds of virtual time later
+  settle       the next tokens wait until the player waits for a key (after pauses, blinks)
   shot:F.png   a screenshot at that point; dump:FILE a text dump; state:F.json the state
 )";
 
