@@ -54,6 +54,11 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   keys_option->excludes(keys_file_option);
   auto* screenshot_option =
       cli.add_option("--screenshot", screenshot, "PNG of the screen when the run ends");
+  cli.add_option("--screenshot-scale", options.screenshot_scale,
+                 "Screenshots (--screenshot, shot:) enlarged N times, each pixel a block")
+      ->check(CLI::Range(1, 16));
+  cli.add_flag("--screenshot-aspect", options.screenshot_aspect,
+               "Screenshots as the 4:3 picture the window shows (N x width by 3/4 of that)");
   auto* text_dump_option =
       cli.add_option("--text-dump", text_dump, "Text of the screen when the run ends");
   auto* state_option = cli.add_option("--state", state, "State JSON when the run ends");
@@ -114,7 +119,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   if (seed_option->count() > 0) options.seed = seed;
   take(record_option, record, options.record);
   options.aspect =
-      aspect == "square" ? frontends::window::Aspect::Square : frontends::window::Aspect::FourThree;
+      aspect == "square" ? platform::Aspect::Square : platform::Aspect::FourThree;
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
                                               : FrontendChoice::Auto;

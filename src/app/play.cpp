@@ -84,7 +84,9 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
   run_options.max_passes = options.max_passes;
   run_options.trace = trace;
   shell::Player player(pc, run_options);
-  FileOutputs outputs(player);
+  FileOutputs outputs(player, {.scale = options.screenshot_scale,
+                               .shape = options.screenshot_aspect ? platform::ShotShape::FourThree
+                                                                  : platform::ShotShape::Native});
   pc.host = &make_host(player, outputs);
 
   RunResult result;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/window_geometry.h"
+#include "platform/picture_scaling.h"
 #include "platform/exit_status.h"
 
 namespace lectern::app {
@@ -19,6 +19,10 @@ struct PlayOptions {
   std::optional<std::string> keys;       // --keys=SCRIPT
   std::optional<std::string> keys_file;  // --keys-file=FILE
   std::optional<std::string> screenshot;
+  // Screenshots (--screenshot and shot:) enlarged this many times, and as the window's 4:3
+  // picture rather than the screen's own pixels.
+  int screenshot_scale = 1;
+  bool screenshot_aspect = false;
   std::optional<std::string> text_dump;
   std::optional<std::string> state;
   std::optional<std::string> trace;
@@ -28,7 +32,7 @@ struct PlayOptions {
   // No line on stderr saying why a run stopped with status 3 or 4.
   bool quiet = false;
   // The window's options; a headless run ignores them.
-  frontends::window::Aspect aspect = frontends::window::Aspect::FourThree;
+  platform::Aspect aspect = platform::Aspect::FourThree;
   int scale = 0;  // 0: as large as fits the desktop
   bool fullscreen = false;
   bool mute = false;

@@ -9,6 +9,7 @@
 
 #include "golden.h"
 #include "lesson_builder.h"
+#include "platform/picture_scaling.h"
 #include "platform/png_file.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -219,6 +220,37 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
   const auto end = platform::ReadPng(scratch_ / "end.png");
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->width_px, 320);
+}
+
+TEST_F(CommandLine, ScreenshotsAreEnlargedAsAsked) {
+  // The same screen taken natively and enlarged, by the key script and at the end.
+  const ProgramResult native = Run("'" LECTERN_DEMO_DIR "' --keys='shot:n.png'");
+  ASSERT_EQ(native.status, 3) << native.err;
+  const auto screen = platform::ReadPng(scratch_ / "n.png");
+  ASSERT_TRUE(screen.has_value());
+  struct Case {
+    std::string options;
+    int scale;
+    platform::ShotShape shape;
+    int width_px, height_px;
+  };
+  for (const Case& c : {Case{"--screenshot-scale=3", 3, platform::ShotShape::Native, 960, 600},
+                        Case{"--screenshot-aspect", 1, platform::ShotShape::FourThree, 320, 240},
+                        Case{"--screenshot-aspect --screenshot-scale=2", 2,
+                             platform::ShotShape::FourThree, 640, 480}}) {
+    const ProgramResult run =
+        Run("'" LECTERN_DEMO_DIR "' --keys='shot:mid.png' --screenshot=end.png " + c.options);
+    ASSERT_EQ(run.status, 3) << c.options << "\n" << run.err;
+    const platform::RgbImage expected = platform::ScreenshotPicture(*screen, c.scale, c.shape);
+    for (const char* name : {"mid.png", "end.png"}) {
+      const auto shot = platform::ReadPng(scratch_ / name);
+      ASSERT_TRUE(shot.has_value()) << name;
+      EXPECT_EQ(shot->width_px, c.width_px) << c.options;
+      EXPECT_EQ(shot->height_px, c.height_px) << c.options;
+      EXPECT_TRUE(shot->rgb == expected.rgb) << c.options << " " << name;
+    }
+  }
+  EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --screenshot-scale=0").status, 64);
 }
 
 TEST_F(CommandLine, ExitStatusesOfRunsThatStopEarly) {
