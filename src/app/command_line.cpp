@@ -118,8 +118,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   take(trace_option, trace, options.trace);
   if (seed_option->count() > 0) options.seed = seed;
   take(record_option, record, options.record);
-  options.aspect =
-      aspect == "square" ? platform::Aspect::Square : platform::Aspect::FourThree;
+  options.aspect = aspect == "square" ? platform::Aspect::Square : platform::Aspect::FourThree;
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
                                               : FrontendChoice::Auto;

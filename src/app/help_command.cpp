@@ -8,8 +8,8 @@
 #include "app/play_options.h"
 #include "app/tool_commands.h"
 #include "platform/key_names.h"
-#include "tools/lesson_source/key_forms.h"
 #include "platform/near_names.h"
+#include "tools/lesson_source/key_forms.h"
 
 namespace lectern::app {
 namespace {

@@ -46,8 +46,8 @@ std::string StoppedAt(const shell::Player& player) {
 std::string ScriptStopLine(const frontends::headless::HeadlessHost& host, const std::string& at) {
   using frontends::headless::StopCause;
   const std::string limit = "the idle limit of " + std::to_string(host.IdleLimitMs()) + " ms";
-  const std::string script =
-      host.HasTokens() ? "the key script was used up" : "headless without a key script, the run stopped";
+  const std::string script = host.HasTokens() ? "the key script was used up"
+                                              : "headless without a key script, the run stopped";
   switch (host.Stopped()) {
     case StopCause::UsedUp:
       return script + " " + at + ", while it waited for a key";
@@ -97,8 +97,8 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
     result.stopped_at = StoppedAt(player);
   }
   if (result.status == ExitStatus::MaxPasses && !options.quiet) {
-    std::cerr << "lectern: the pass limit of " << options.max_passes << " (--max-passes) was reached "
-              << result.stopped_at << '\n';
+    std::cerr << "lectern: the pass limit of " << options.max_passes
+              << " (--max-passes) was reached " << result.stopped_at << '\n';
   }
 
   // The outputs show the screen and state at the end of the last pass, before shut-down erases

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_scaling.h"
 #include "platform/exit_status.h"
+#include "platform/picture_scaling.h"
 
 namespace lectern::app {
 

@@ -1,8 +1,8 @@
 #include "platform/key_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "platform/cp437.h"

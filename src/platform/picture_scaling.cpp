@@ -118,8 +118,8 @@ std::vector<Sample> Samples(int source_px, int destination_px) {
   for (int d = 0; d < destination_px; ++d) {
     // The centre of destination pixel d, (d + 1/2) * source / destination - 1/2, in 1/256 of a
     // source pixel; centres beyond the first and last source pixels take those pixels.
-    const int64_t at = ((2 * int64_t{d} + 1) * source_px * 256) / (2 * int64_t{destination_px}) -
-                       128;
+    const int64_t at =
+        ((2 * int64_t{d} + 1) * source_px * 256) / (2 * int64_t{destination_px}) - 128;
     const int64_t clamped = std::clamp<int64_t>(at, 0, int64_t{source_px - 1} * 256);
     samples[static_cast<size_t>(d)] = {static_cast<int>(clamped / 256),
                                        static_cast<int>(clamped % 256)};
@@ -127,35 +127,50 @@ std::vector<Sample> Samples(int source_px, int destination_px) {
   return samples;
 }
 
-RgbImage Filter(const RgbImage& source, int width_px, int height_px) {
+// One pass of the linear filter along one axis (the other axis is kept): the filter is
+// separable, and a pass whose size does not change is left out, which is the common case of a
+// picture enlarged across by whole factors and filtered only down.
+RgbImage FilterAxis(const RgbImage& source, int width_px, int height_px) {
+  const bool across = width_px != source.width_px;
   RgbImage out;
   out.width_px = width_px;
   out.height_px = height_px;
   out.rgb.resize(static_cast<size_t>(width_px) * height_px * 3);
-  const std::vector<Sample> across = Samples(source.width_px, width_px);
-  const std::vector<Sample> down = Samples(source.height_px, height_px);
-  const auto at = [&](int x, int y, int channel) -> int {
-    return source.rgb[(static_cast<size_t>(y) * source.width_px + x) * 3 + channel];
-  };
+  const std::vector<Sample> samples =
+      across ? Samples(source.width_px, width_px) : Samples(source.height_px, height_px);
+  const size_t row_bytes = static_cast<size_t>(source.width_px) * 3;
   for (int y = 0; y < height_px; ++y) {
-    const Sample row = down[static_cast<size_t>(y)];
-    const int next_row = std::min(row.first + 1, source.height_px - 1);
-    for (int x = 0; x < width_px; ++x) {
-      const Sample column = across[static_cast<size_t>(x)];
-      const int next_column = std::min(column.first + 1, source.width_px - 1);
-      for (int c = 0; c < 3; ++c) {
-        const int top = at(column.first, row.first, c) * (256 - column.weight) +
-                        at(next_column, row.first, c) * column.weight;
-        const int bottom = at(column.first, next_row, c) * (256 - column.weight) +
-                           at(next_column, next_row, c) * column.weight;
-        const int mixed = top * (256 - row.weight) + bottom * row.weight;
-        // Rounded to the nearest of the 256 levels.
-        out.rgb[(static_cast<size_t>(y) * width_px + x) * 3 + c] =
-            static_cast<uint8_t>((mixed + (1 << 15)) >> 16);
+    uint8_t* to = &out.rgb[static_cast<size_t>(y) * width_px * 3];
+    if (across) {
+      const uint8_t* row = &source.rgb[static_cast<size_t>(y) * row_bytes];
+      for (int x = 0; x < width_px; ++x) {
+        const Sample s = samples[static_cast<size_t>(x)];
+        const uint8_t* a = row + static_cast<size_t>(s.first) * 3;
+        const uint8_t* b =
+            row + static_cast<size_t>(std::min(s.first + 1, source.width_px - 1)) * 3;
+        for (int c = 0; c < 3; ++c) {
+          to[x * 3 + c] =
+              static_cast<uint8_t>((a[c] * (256 - s.weight) + b[c] * s.weight + 128) >> 8);
+        }
+      }
+    } else {
+      const Sample s = samples[static_cast<size_t>(y)];
+      const uint8_t* a = &source.rgb[static_cast<size_t>(s.first) * row_bytes];
+      const uint8_t* b =
+          &source.rgb[static_cast<size_t>(std::min(s.first + 1, source.height_px - 1)) * row_bytes];
+      for (size_t i = 0; i < row_bytes; ++i) {
+        to[i] = static_cast<uint8_t>((a[i] * (256 - s.weight) + b[i] * s.weight + 128) >> 8);
       }
     }
   }
   return out;
+}
+
+RgbImage Filter(const RgbImage& source, int width_px, int height_px) {
+  if (width_px == source.width_px) return FilterAxis(source, width_px, height_px);
+  RgbImage across = FilterAxis(source, width_px, source.height_px);
+  if (height_px == source.height_px) return across;
+  return FilterAxis(across, width_px, height_px);
 }
 
 }  // namespace
@@ -172,8 +187,8 @@ RgbImage ScreenshotPicture(const RgbImage& screen, int scale, ShotShape shape) {
   if (shape == ShotShape::Native) return Enlarge(screen, scale, scale);
   const int width_px = screen.width_px * scale;
   const PixelSize area{width_px, width_px * 3 / 4};
-  return PlacedPicture(screen, PlacePicture(Aspect::FourThree, {screen.width_px, screen.height_px},
-                                            area));
+  return PlacedPicture(screen,
+                       PlacePicture(Aspect::FourThree, {screen.width_px, screen.height_px}, area));
 }
 
 }  // namespace lectern::platform

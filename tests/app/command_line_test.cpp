@@ -165,8 +165,8 @@ TEST_F(CommandLine, AMistakenFirstWordIsAnsweredWithWhatWasMeant) {
 TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
   const std::string demo = "'" LECTERN_DEMO_DIR "'";
   for (const std::string& arguments : {
-           demo + " --keys='Enter F13'",              // unknown key name
-           demo + " --keys=Enter --screenshot=a.jpg", // a screenshot is a PNG
+           demo + " --keys='Enter F13'",               // unknown key name
+           demo + " --keys=Enter --screenshot=a.jpg",  // a screenshot is a PNG
            demo + " --keys='shot:a.jpg Enter'",
            demo + " --keys='\"\xE2\x82\xAC\"'",       // a character with no code page 437 form
            demo + " --keys=Enter --keys-file=k.txt",  // both kinds of script

@@ -180,15 +180,15 @@ TEST(Screenshot, SizesFollowScaleAndShape) {
     ShotShape shape;
     PixelSize size;
   };
-  for (const Case c : {Case{320, 1, ShotShape::Native, {320, 200}},
-                       Case{320, 3, ShotShape::Native, {960, 600}},
-                       Case{640, 2, ShotShape::Native, {1280, 400}},
-                       Case{320, 1, ShotShape::FourThree, {320, 240}},
-                       Case{320, 2, ShotShape::FourThree, {640, 480}},
-                       Case{640, 1, ShotShape::FourThree, {640, 480}},
-                       Case{640, 2, ShotShape::FourThree, {1280, 960}}}) {
-    const RgbImage shot =
-        ScreenshotPicture(Screen(c.width_px, 200, [](int, int) { return false; }), c.scale, c.shape);
+  for (const Case c :
+       {Case{320, 1, ShotShape::Native, {320, 200}}, Case{320, 3, ShotShape::Native, {960, 600}},
+        Case{640, 2, ShotShape::Native, {1280, 400}},
+        Case{320, 1, ShotShape::FourThree, {320, 240}},
+        Case{320, 2, ShotShape::FourThree, {640, 480}},
+        Case{640, 1, ShotShape::FourThree, {640, 480}},
+        Case{640, 2, ShotShape::FourThree, {1280, 960}}}) {
+    const RgbImage shot = ScreenshotPicture(Screen(c.width_px, 200, [](int, int) { return false; }),
+                                            c.scale, c.shape);
     EXPECT_EQ((PixelSize{shot.width_px, shot.height_px}), c.size) << c.width_px << " x" << c.scale;
     EXPECT_EQ(shot.rgb.size(), static_cast<size_t>(c.size.width_px) * c.size.height_px * 3);
   }
@@ -210,8 +210,7 @@ TEST(Screenshot, FourThreeKeepsColumnsSharpAndSpreadsRowsEvenly) {
   // so the column stays one pixel wide and pure; the row is spread over the rows its span
   // covers, and no other row is touched.
   const RgbImage shot = ScreenshotPicture(
-      Screen(320, 200, [](int x, int y) { return x == 100 || y == 100; }), 1,
-      ShotShape::FourThree);
+      Screen(320, 200, [](int x, int y) { return x == 100 || y == 100; }), 1, ShotShape::FourThree);
   for (int y = 0; y < 240; ++y) {
     EXPECT_EQ(Level(shot, 100, y), 255) << y;
     EXPECT_EQ(Level(shot, 99, y) == 0, y < 119 || y > 121) << y;

@@ -2,10 +2,10 @@
 // them.
 #include <algorithm>
 
+#include "platform/near_names.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_state.h"
 #include "tools/lesson_source/key_forms.h"
-#include "platform/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {

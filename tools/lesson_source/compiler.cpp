@@ -14,13 +14,13 @@
 
 #include "pictures/image_library.h"
 #include "platform/errors.h"
+#include "platform/near_names.h"
 #include "screen/text_windows.h"
 #include "store/defaults_record.h"
 #include "store/font_record.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
-#include "platform/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 #include "tools/tool_error.h"
 

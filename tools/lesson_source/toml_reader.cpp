@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/real48.h"
 #include "platform/near_names.h"
+#include "platform/real48.h"
 #include "tools/lesson_source/source_text.h"
 #include "tools/tool_error.h"
 

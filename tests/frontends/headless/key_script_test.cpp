@@ -134,15 +134,17 @@ TEST(KeyScriptErrors, NameThePositionAndTheToken) {
     std::string error;
   };
   // A name with no key near it says how characters and key names are written.
-  const std::string no_near = "; a character is typed between quotes (\"x\"); lectern help keys lists "
-                              "the key names";
+  const std::string no_near =
+      "; a character is typed between quotes (\"x\"); lectern help keys lists "
+      "the key names";
   const Case cases[] = {
       {"Enter F13", "key script 1:7: unknown key name 'F13'; did you mean 'F1', 'F3' or 'F10'?"},
       {"Entr", "key script 1:1: unknown key name 'Entr'; did you mean 'Enter'?"},
       {"Return", "key script 1:1: unknown key name 'Return'; did you mean 'Enter'?"},
       {"PageDown", "key script 1:1: unknown key name 'PageDown'; did you mean 'PgDn'?"},
       {"Enter\n  x", "key script 2:3: unknown key name 'x'" + no_near},
-      {"Ctrl+ Ctrl+1", "key script 1:1: unknown key name 'Ctrl+'; did you mean 'Ctrl+F1', 'Ctrl+F2' or "
+      {"Ctrl+ Ctrl+1",
+       "key script 1:1: unknown key name 'Ctrl+'; did you mean 'Ctrl+F1', 'Ctrl+F2' or "
        "'Ctrl+F3'?"},
       {"settled", "key script 1:1: unknown key name 'settled'" + no_near},
       // Columns count characters, not bytes.
@@ -168,7 +170,8 @@ TEST(KeyScriptErrors, NameThePositionAndTheToken) {
       {"shot: x", "key script 1:1: missing file name in 'shot:'"},
       // A screenshot is written as PNG, so its name must say so.
       {"shot:a.jpg", "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:a.jpg'"},
-      {"shot:\"my png\"", "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:\"my png\"'"},
+      {"shot:\"my png\"",
+       "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:\"my png\"'"},
       {"shot:.png", "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:.png'"},
       {"state:\"\"", "key script 1:1: missing file name in 'state:\"\"'"},
   };

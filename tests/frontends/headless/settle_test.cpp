@@ -29,12 +29,8 @@ class SettleLesson : public ::testing::Test {
     window.FirstPicture =
         lesson_.PictureEntries({{.Name = "SQ", .Mode = 1, .RepeatCount = 4, .Delay = 25}});
     // F10 ends the field (an end key of 0, 0 would be taken as already pressed).
-    store::InpFields field{.Column = 1,
-                           .Row = 20,
-                           .FieldMode = 1,
-                           .ItemWidth = 10,
-                           .EditMode = 8,
-                           .EndKeyCode = 68};
+    store::InpFields field{
+        .Column = 1, .Row = 20, .FieldMode = 1, .ItemWidth = 10, .EditMode = 8, .EndKeyCode = 68};
     field.FirstData = lesson_.DataItems(10, {""});
     lesson_.AddFrame({.Name = "BLINK",
                       .PiwIndex = lesson_.Add(window),
