@@ -15,6 +15,8 @@
 #include "shell/main_loop.h"
 #include "shell/settings.h"
 #include "store/frame_record.h"
+#include "tools/lesson_source/compiler.h"
+#include "tools/tool_error.h"
 
 namespace lectern::app {
 namespace {
@@ -62,6 +64,30 @@ std::string ScriptStopLine(const frontends::headless::HeadlessHost& host, const 
   return "the run stopped " + at;
 }
 
+// Builds the source that options.directory names into options.lesson_files, writing its warnings
+// as the build command does. Returns the status to stop with when it does not build.
+std::optional<ExitStatus> BuildIntoMemory(PlayOptions& options) {
+  try {
+    std::vector<tools::source::SourceWarning> warnings;
+    const tools::source::LessonFiles lesson =
+        tools::source::CompileLessonSource(options.directory, warnings);
+    for (const tools::source::SourceWarning& warning : warnings) {
+      std::cerr << warning.place << ": warning: " << warning.message << '\n';
+    }
+    auto files = std::make_shared<platform::MemoryFiles>();
+    for (const auto& [name, bytes] : lesson.files) {
+      files->Add(fs::path(options.directory) / name, bytes);
+    }
+    options.lesson_files = std::move(files);
+  } catch (const tools::ToolError& e) {
+    std::cerr << e.what() << '\n';
+    return ExitStatus::OutsideFailure;
+  }
+  return std::nullopt;
+}
+
+ExitStatus PlayLesson(const PlayOptions& options, frontends::headless::ParsedKeyScript script);
+
 }  // namespace
 
 bool HoldsLesson(const fs::path& directory) {
@@ -79,6 +105,8 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
                     const HostMaker& make_host) {
   platform::Machine pc;
   pc.directory = directory;
+  // A source played as it is: its lesson is in memory, under the source's path.
+  if (options.lesson_files && directory == options.directory) pc.files = options.lesson_files;
   shell::RunOptions run_options;
   run_options.seed = options.seed;
   run_options.max_passes = options.max_passes;
@@ -138,21 +166,24 @@ ExitStatus Play(const PlayOptions& options) {
   }
 
   std::error_code error;
+  PlayOptions built;
+  if (fs::is_regular_file(options.directory, error) &&
+      fs::path(options.directory).extension() == ".toml") {
+    // A lesson source is built into memory and played from there; nothing is written.
+    built = options;
+    if (const std::optional<ExitStatus> failed = BuildIntoMemory(built)) return *failed;
+    return PlayLesson(built, std::move(script));
+  }
   if (!fs::is_directory(options.directory, error)) {
-    // A lesson source given where its lesson folder belongs is the first thing a new author
-    // tries; say what to do with it.
-    const fs::path& given = options.directory;
-    if (fs::is_regular_file(given, error) && given.extension() == ".toml") {
-      std::cerr << "lectern: " << given.string()
-                << ": not a directory but a lesson source; build it into a lesson folder "
-                   "first (lectern build "
-                << given.string() << " -o DIR), then play that: lectern play DIR\n";
-      return ExitStatus::OutsideFailure;
-    }
-    std::cerr << "lectern: " << given.string() << ": not a directory\n";
+    std::cerr << "lectern: " << options.directory << ": not a directory\n";
     return ExitStatus::OutsideFailure;
   }
+  return PlayLesson(options, std::move(script));
+}
 
+namespace {
+
+ExitStatus PlayLesson(const PlayOptions& options, frontends::headless::ParsedKeyScript script) {
   std::ofstream trace;
   if (options.trace) {
     trace.open(*options.trace, std::ios::binary);
@@ -183,7 +214,9 @@ ExitStatus Play(const PlayOptions& options) {
   }
 
   // The window has a page of its own for a folder without a lesson.
-  if (HoldsNoLessonFile(options.directory)) return ReportNoLesson(options.directory);
+  if (!options.lesson_files && HoldsNoLessonFile(options.directory)) {
+    return ReportNoLesson(options.directory);
+  }
   std::unique_ptr<frontends::headless::HeadlessHost> host;
   const HostMaker make_host = [&](shell::Player&, FileOutputs& outputs) -> platform::Host& {
     host = std::make_unique<frontends::headless::HeadlessHost>(std::move(script.tokens),
@@ -196,5 +229,7 @@ ExitStatus Play(const PlayOptions& options) {
   }
   return result.status;
 }
+
+}  // namespace
 
 }  // namespace lectern::app

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/exit_status.h"
+#include "platform/files.h"
 #include "platform/picture_scaling.h"
 
 namespace lectern::app {
@@ -38,6 +40,9 @@ struct PlayOptions {
   bool mute = false;
   uint32_t pass_rate = 1000;          // frame passes per second at most
   std::optional<std::string> record;  // --record=FILE
+  // A lesson source given for DIR is built into these files (in memory, under DIR as a folder's
+  // name) and played from them; null for a lesson folder.
+  std::shared_ptr<const platform::FileSystem> lesson_files;
 };
 
 using platform::ExitStatus;

@@ -69,7 +69,9 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   bool first_lesson = true;
   while (true) {
     host->BeginLesson(TitleFor(directory));
-    if (!HoldsLesson(directory)) {
+    // A source built into memory holds its lesson; any other folder is looked into.
+    const bool built = options.lesson_files && directory == options.directory;
+    if (!built && !HoldsLesson(directory)) {
       const NoticeEnd end = host->ShowNotice(NoLessonLines(directory), NoticeWait::DropOrClose);
       if (end.kind != NoticeEnd::Kind::Dropped) break;
       directory = end.folder;

@@ -2,6 +2,7 @@
 // it: exit statuses, the output files, and where paths are taken from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,13 +154,49 @@ TEST_F(CommandLine, AMistakenFirstWordIsAnsweredWithWhatWasMeant) {
            Case{"buidl quiz.toml -o out", 64,
                 "lectern: buidl: no command, file or folder of that name; did you mean 'build'?"},
            {"plya", 64, "did you mean 'play'?"},
-           {"quiz.toml", 1, "lectern: quiz.toml: not a directory but a lesson source; build it"},
            {"nowhere", 1, "lectern: nowhere: not a directory"},
        }) {
     const ProgramResult result = Run(std::string(c.arguments) + " --frontend=headless");
     EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments << "\n" << result.err;
   }
+}
+
+// A lesson source given for DIR is built into memory and played from there, writing nothing; one
+// that does not build is reported as the build reports it.
+TEST_F(CommandLine, PlaysALessonSourceAsItIs) {
+  std::ofstream(scratch_ / "quiz.toml") << R"toml([settings]
+program = "QUIZ"
+start_mode = 6
+
+[[frame]]
+name = "ASK"
+clear = true
+text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Is it true? (y/n)" } ]
+keys = [ { key = "y", goto = "RIGHT" }, { key = "AnyKey", goto = "ASK" } ]
+
+[[frame]]
+name = "RIGHT"
+clear = true
+text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Right!" } ]
+keys = [ { key = "Esc", goto = -1 } ]
+)toml";
+  const ProgramResult run =
+      Run("quiz.toml --keys='\"n\" \"y\" dump:right.txt Esc' --trace=trace.jsonl");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(FileText(scratch_ / "right.txt").find("Right!"), std::string::npos);
+  EXPECT_NE(FileText(scratch_ / "trace.jsonl").find("\"name\": \"RIGHT\""), std::string::npos);
+  // Nothing but what the run was asked to write (and the test's own record of its output).
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(scratch_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"quiz.toml", "right.txt", "stderr.txt", "stdout.txt",
+                                             "trace.jsonl"}));
+
+  std::ofstream(scratch_ / "bad.toml") << "[settings]\nprogram = 5\n";
+  const ProgramResult bad = Run("bad.toml --frontend=headless");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(LastLine(bad.err).rfind("bad.toml:2:", 0), 0u) << bad.err;
 }
 
 TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
