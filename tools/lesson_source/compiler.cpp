@@ -225,12 +225,28 @@ struct Resolver {
   }
 };
 
+// The INP record number of the input field that a counter operation names by its id.
+int16_t FieldNumber(const Compilation& c, const Resolver& resolve, const RecordRef& field) {
+  const IdMap& map = resolve.ids[store::KindIndex(FileKind::INP)];
+  if (map.find(field.use) == map.end()) {
+    std::vector<std::string> ids;
+    for (const auto& [id, node] : map) ids.push_back(id);
+    FailAt(c.path, field.where,
+           "field: no input field has the id '" + field.use + "'" +
+               platform::DidYouMean(field.use, ids));
+  }
+  return resolve.Record(FileKind::INP, field);
+}
+
 std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, const RecordNode& n) {
   const int16_t target = n.target ? resolve.Frame(*n.target) : 0;
   std::vector<uint8_t> bytes = std::visit(
       [&](auto fields) -> std::vector<uint8_t> {
         using Fields = decltype(fields);
         if constexpr (requires { fields.TargetFrame; }) fields.TargetFrame = target;
+        if constexpr (std::is_same_v<Fields, store::CtrFields>) {
+          if (n.operand_field) fields.Operand = FieldNumber(c, resolve, *n.operand_field);
+        }
         if constexpr (std::is_same_v<Fields, store::DatFields>) {
           return store::BuildRecord(fields);  // no raw: every byte of a data record is a field
         } else {
