@@ -9,7 +9,6 @@
 #include "app/play_run.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
-#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/shown_text.h"
@@ -37,10 +36,9 @@ std::optional<std::string> ReadKeyScriptText(const PlayOptions& options) {
 // Where the run stands: the pass and the frame it runs, named as the lesson names it.
 std::string StoppedAt(const shell::Player& player) {
   if (player.passes == 0) return "before the first frame";
-  std::string name;
-  for (const char c : store::NameView(player.store.Current(store::FileKind::MOM))) {
-    platform::AppendUtf8(name, platform::Cp437ToUnicode(static_cast<uint8_t>(c)));
-  }
+  // A name is bytes of the lesson: shown as one line, whatever they hold.
+  const std::string name =
+      platform::ShownLessonText(store::NameView(player.store.Current(store::FileKind::MOM)));
   return "at pass " + std::to_string(player.passes) + ", frame " +
          std::to_string(player.pass_frame) + " '" + name + "'";
 }

@@ -188,7 +188,8 @@ keys = [ { key = "Esc", goto = -1 } ]
   EXPECT_NE(FileText(scratch_ / "trace.jsonl").find("\"name\": \"RIGHT\""), std::string::npos);
   // Nothing but what the run was asked to write (and the test's own record of its output).
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(scratch_)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(scratch_))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"quiz.toml", "right.txt", "stderr.txt", "stdout.txt",
                                              "trace.jsonl"}));

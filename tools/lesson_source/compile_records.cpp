@@ -113,8 +113,9 @@ void ReadExitKey(const Compilation& c, TableReader& r, RecordNode& n) {
 // (a frequent first guess) is answered with that.
 uint8_t CounterOf(TableReader& r, std::string_view key) {
   if (const toml::node* node = r.Take(key); node != nullptr && node->is_string()) {
-    r.Fail(*node, std::string(key) + ": counters are numbered 0 to 255 and have no names; write "
-                                     "the counter's number");
+    r.Fail(*node, std::string(key) +
+                      ": counters are numbered 0 to 255 and have no names; write "
+                      "the counter's number");
   }
   return Byte(r, key, 0);
 }
@@ -144,8 +145,8 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
   } else {
     // The keys an operation knows, asked for first, so that a missing one is reported with any
     // key of the table that is none of them ({ counter = 1, add = 1 }: 'add', not only op).
-    for (const char* key : {"counter", "op", "value", "from", "field", "exits", "column", "row",
-                            "decimals"}) {
+    for (const char* key :
+         {"counter", "op", "value", "from", "field", "exits", "column", "row", "decimals"}) {
       r.Has(key);
     }
     if (!r.Has("counter")) r.FailUnknownOr("counter (or test, or show) is missing");
@@ -191,9 +192,10 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
       f.Operand = RealOf(r.path(), *from, "from");
     } else if (const toml::node* value = r.Take("value")) {
       if (const auto* text = value->as_string(); text != nullptr && reads_field) {
-        r.Fail(*value, "value: expected the field's INP record number; to name the field by its "
-                       "id, write field = \"" +
-                           text->get() + "\"");
+        r.Fail(*value,
+               "value: expected the field's INP record number; to name the field by its "
+               "id, write field = \"" +
+                   text->get() + "\"");
       }
       f.Operand = RealOf(r.path(), *value, "value");
     }
