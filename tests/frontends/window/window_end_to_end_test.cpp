@@ -294,8 +294,8 @@ text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Is it true
 keys = [ { key = "Esc", goto = -1 } ]
 )toml";
   const fs::path shot = scratch_ / "ask.png";
-  Shell("'" LECTERN_BINARY "' play '" + source.string() + "' --quiet --keys='shot:" +
-        shot.string() + "' >/dev/null 2>&1");
+  Shell("'" LECTERN_BINARY "' play '" + source.string() +
+        "' --quiet --keys='shot:" + shot.string() + "' >/dev/null 2>&1");
   const std::optional<RgbImage> expected = platform::ReadPng(shot);
   ASSERT_TRUE(expected.has_value());
   const std::string window = StartWindow("--aspect=square --scale=1", LECTERN_BINARY, source);
