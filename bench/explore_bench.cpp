@@ -22,7 +22,10 @@ void BuildTree(testing::LessonBuilder& lesson, int frames) {
     frame.Name = "PAGE " + std::to_string(n);
     frame.ClearScreen = 1;
     frame.TxwIndex = lesson.TextWindows(
-        {{.Left = 2, .Top = 2, .Right = 60, .Bottom = 8,
+        {{.Left = 2,
+          .Top = 2,
+          .Right = 60,
+          .Bottom = 8,
           .FirstText = lesson.Texts({"Page " + std::to_string(n) + ": press L or R"})}});
     frame.XkyIndex = lesson.ExitKeys(
         {{.Char = 'L', .TargetFrame = static_cast<int16_t>(left < frames ? left : 0)},

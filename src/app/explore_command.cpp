@@ -53,9 +53,9 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
   tools::explore::ExploreOptions options;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   cli.add_option("DIR", directory, "Folder of the lesson")->type_name("FOLDER");
-  cli.add_option("-o,--output", output, "The storyboard's folder")->type_name("OUT");
+  cli.add_option("-o,--output", output, "The storyboard's folder")->type_name("FOLDER");
   cli.add_option("--check", check, "Replay the storyboard in OUT and compare every screen")
-      ->type_name("OUT");
+      ->type_name("FOLDER");
   cli.add_option("--max-states", options.max_states, "Stop after this many states (2000)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--max-depth", options.max_depth,
@@ -112,7 +112,8 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
     }
     const tools::explore::Storyboard board = tools::explore::Explore(directory, options);
     if (terminal) std::cerr << '\n';
-    if (unwritable) throw tools::ToolError(platform::ShownMessage(output) + ": cannot write the screens");
+    if (unwritable)
+      throw tools::ToolError(platform::ShownMessage(output) + ": cannot write the screens");
     tools::explore::WriteStoryboard(board, output);
     std::cerr << "lectern: " << board.states.size() << " screens written to "
               << platform::ShownMessage(output)

@@ -29,7 +29,8 @@ std::vector<RunView> RunAll(const LessonImage& lesson, const std::vector<Job>& w
       views[i] = RunScript(lesson, work[i].script, options, false, wants_screen);
     }
   };
-  const unsigned threads = std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(work.size())));
+  const unsigned threads =
+      std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(work.size())));
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();

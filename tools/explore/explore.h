@@ -34,7 +34,7 @@ struct Arrival {
 struct State {
   size_t depth = 0;
   std::string script;  // the steps from the start, separated by spaces
-  RunView view;  // without its screen, given to new_screen; its steps are those branched on
+  RunView view;        // without its screen, given to new_screen; its steps are those branched on
   std::vector<Arrival> arrivals;  // empty for the start
 };
 
@@ -45,9 +45,9 @@ struct Leaf {
   std::string step;
   std::string script;
   RunEnd end = RunEnd::LessonEnded;
-  int16_t frame = 0;  // the frame it was in when it stopped, or -1 when the lesson ended
+  int16_t frame = 0;            // the frame it was in when it stopped, or -1 when the lesson ended
   std::vector<int16_t> passed;  // the frames run on the way, after the last key
-  std::string fatal;  // for RunEnd::Fatal: "PATH: WHAT"
+  std::string fatal;            // for RunEnd::Fatal: "PATH: WHAT"
 };
 
 struct Storyboard {

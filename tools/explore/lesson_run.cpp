@@ -189,7 +189,8 @@ std::vector<std::string> FieldAnswers(shell::Player& player, std::span<const uin
       const double count = std::round(store::ctr::Operand(op));
       for (double taken = 0; taken < count && next_exit < exits.size(); ++taken, ++next_exit) {
         if (typed_counters.count(store::ctr::CounterIndex(op)) == 0) continue;
-        for (const double bound : {store::xit::Low(exits[next_exit]), store::xit::High(exits[next_exit])}) {
+        for (const double bound :
+             {store::xit::Low(exits[next_exit]), store::xit::High(exits[next_exit])}) {
           // A bound above 9999999 names a counter, not a value anyone would type.
           if (bound <= 9999999) answers.push_back(NumberAnswer(bound));
         }

@@ -30,10 +30,10 @@ LessonImage ReadLessonFolder(const std::filesystem::path& directory);
 
 // How a run ended.
 enum class RunEnd {
-  Waits,         // the script was used up and the player waits for a key: a state to branch on
-  LessonEnded,   // a frame led to -1
-  Fatal,         // a fatal lesson error
-  RunsForever,   // passes went on without a wait after the last key, past the pass bound
+  Waits,        // the script was used up and the player waits for a key: a state to branch on
+  LessonEnded,  // a frame led to -1
+  Fatal,        // a fatal lesson error
+  RunsForever,  // passes went on without a wait after the last key, past the pass bound
 };
 
 struct RunOptions {
@@ -54,7 +54,7 @@ struct RunView {
   std::string frame_name;  // code page 437 bytes
   // The frames of the passes after the last key (the state's own frame last when it waits).
   std::vector<int16_t> passed;
-  uint64_t hash = 0;       // of everything of the state that can matter to what follows
+  uint64_t hash = 0;         // of everything of the state that can matter to what follows
   platform::RgbImage image;  // empty when not wanted
   // For Waits: each step a key script fragment ("F1", "\"42\" Enter"), in a fixed order.
   std::vector<std::string> steps;

@@ -1,12 +1,12 @@
 #include "tools/explore/storyboard_files.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
-#include <atomic>
 
 #include "platform/png_file.h"
 #include "platform/shown_text.h"
@@ -100,12 +100,12 @@ std::vector<bool> ReachedFrames(const Storyboard& board) {
 
 std::string ScriptText(const Storyboard& board, size_t id) {
   const State& state = board.states[id];
-  std::string text = "# Storyboard screen " + Number(id) + ": frame " +
-                     std::to_string(state.view.frame) + " \"" +
-                     platform::ShownLessonText(state.view.frame_name) + "\", " +
-                     std::string(EndName(state.view.end)) + "\n# Replay: lectern --frontend=headless --seed=" +
-                     std::to_string(board.seed) + " --keys-file=" + Number(id) +
-                     ".keys LESSON\n";
+  std::string text =
+      "# Storyboard screen " + Number(id) + ": frame " + std::to_string(state.view.frame) + " \"" +
+      platform::ShownLessonText(state.view.frame_name) + "\", " +
+      std::string(EndName(state.view.end)) +
+      "\n# Replay: lectern --frontend=headless --seed=" + std::to_string(board.seed) +
+      " --keys-file=" + Number(id) + ".keys LESSON\n";
   return text + state.script + '\n';
 }
 
@@ -140,12 +140,8 @@ json StoryboardJson(const Storyboard& board) {
   }
   json leaves = json::array();
   for (const Leaf& leaf : board.leaves) {
-    json entry = {{"from", leaf.from + 1},
-                  {"key", leaf.step},
-                  {"keys", leaf.script},
-                  {"end", EndName(leaf.end)},
-                  {"frame", leaf.frame},
-                  {"passed", leaf.passed}};
+    json entry = {{"from", leaf.from + 1},    {"key", leaf.step},    {"keys", leaf.script},
+                  {"end", EndName(leaf.end)}, {"frame", leaf.frame}, {"passed", leaf.passed}};
     if (leaf.end == RunEnd::Fatal) entry["fatal"] = "lectern: " + leaf.fatal;
     leaves.push_back(std::move(entry));
   }
@@ -167,8 +163,8 @@ std::string Figure(const Storyboard& board, size_t id) {
       state.view.end == RunEnd::Fatal ? "<br>" + Html("lectern: " + state.view.fatal) : "";
   const std::string file = ScreenFileName(id);
   return "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"screen " + Number(id) +
-         "\"></a><figcaption>" + Number(id) + ": <a href=\"" + ScriptFileName(id) +
-         "\"><code>" + Html(keys) + "</code></a>" + note + "</figcaption></figure>\n";
+         "\"></a><figcaption>" + Number(id) + ": <a href=\"" + ScriptFileName(id) + "\"><code>" +
+         Html(keys) + "</code></a>" + note + "</figcaption></figure>\n";
 }
 
 std::string LeafText(const Leaf& leaf) {
@@ -191,7 +187,8 @@ std::string IndexHtml(const Storyboard& board) {
     const State& state = board.states[id];
     groups[InLesson(board, state) ? state.view.frame : -1].push_back(id);
   }
-  const std::string title = "Storyboard of " + Html(platform::ShownMessage(board.lesson.filename().string()));
+  const std::string title =
+      "Storyboard of " + Html(platform::ShownMessage(board.lesson.filename().string()));
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + title +
       "</title>\n<style>body{font-family:sans-serif;margin:1em}figure{display:inline-block;"
@@ -265,9 +262,8 @@ void WriteStoryboard(const Storyboard& board, const fs::path& out) {
   for (size_t id = 0; id < board.states.size(); ++id) {
     WriteFile(out / ScriptFileName(id), ScriptText(board, id));
   }
-  WriteFile(out / "storyboard.json", StoryboardJson(board).dump(2, ' ', false,
-                                                                 json::error_handler_t::replace) +
-                                         '\n');
+  WriteFile(out / "storyboard.json",
+            StoryboardJson(board).dump(2, ' ', false, json::error_handler_t::replace) + '\n');
   WriteFile(out / "index.html", IndexHtml(board));
 }
 

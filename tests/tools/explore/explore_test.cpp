@@ -1,5 +1,7 @@
 // The storyboard walk on small lessons built for it: what it reaches, what it keeps once, what
 // bounds it, and that its files replay and link as they say.
+#include "tools/explore/explore.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "program_run.h"
 #include "scratch_folder.h"
 #include "store/record_layouts.h"
-#include "tools/explore/explore.h"
 #include "tools/explore/storyboard_files.h"
 
 namespace lectern {
@@ -32,7 +33,8 @@ constexpr uint8_t kEsc = 27;
 // MENU offers A (to ALPHA, whose Enter loops back to MENU) and B (to QUIZ, a field whose
 // answer 7 leads to RIGHT and 0 to 6 to WRONG, which goes back to QUIZ). Esc in ALPHA and RIGHT
 // ends the lesson, as Ctrl+S, the built-in global key, does anywhere.
-void BuildQuizLesson(testing::LessonBuilder& lesson, const std::string& menu_text = "Choose A or B") {
+void BuildQuizLesson(testing::LessonBuilder& lesson,
+                     const std::string& menu_text = "Choose A or B") {
   lesson.Defaults({.StartScreenMode = 6});
   const auto frame = [&lesson](std::string name, std::string text, int16_t keys) {
     store::MomFields fields;
@@ -42,9 +44,9 @@ void BuildQuizLesson(testing::LessonBuilder& lesson, const std::string& menu_tex
     fields.XkyIndex = keys;
     return fields;
   };
-  lesson.AddFrame(frame("MENU", menu_text,
-                        lesson.ExitKeys({{.Char = 'A', .TargetFrame = 1},
-                                         {.Char = 'B', .TargetFrame = 2}})));
+  lesson.AddFrame(
+      frame("MENU", menu_text,
+            lesson.ExitKeys({{.Char = 'A', .TargetFrame = 1}, {.Char = 'B', .TargetFrame = 2}})));
   lesson.AddFrame(frame("ALPHA", "Alpha: Enter goes back",
                         lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 0},
                                          {.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})));
@@ -60,11 +62,13 @@ void BuildQuizLesson(testing::LessonBuilder& lesson, const std::string& menu_tex
   quiz.InpIndex = lesson.InputFields({field});
   quiz.CtrIndex = lesson.CounterOps({{.Operand = 0, .CounterIndex = 4, .Operator = 'I'},
                                      {.Operand = 2, .CounterIndex = 4, .Operator = 'E'}});
-  quiz.XitIndex = lesson.Exits({{.Low = 7, .High = 7, .TargetFrame = 3},
-                                {.Low = 0, .High = 6, .TargetFrame = 4}});
+  quiz.XitIndex = lesson.Exits(
+      {{.Low = 7, .High = 7, .TargetFrame = 3}, {.Low = 0, .High = 6, .TargetFrame = 4}});
   lesson.AddFrame(quiz);
-  lesson.AddFrame(frame("RIGHT", "Right!", lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})));
-  lesson.AddFrame(frame("WRONG", "Not quite", lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 2}})));
+  lesson.AddFrame(
+      frame("RIGHT", "Right!", lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})));
+  lesson.AddFrame(
+      frame("WRONG", "Not quite", lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 2}})));
   lesson.Write();
 }
 
@@ -94,7 +98,8 @@ TEST(Explore, ReachesEveryScreenOnceThroughBranchLoopAndField) {
   const std::vector<std::string> wrong = ScriptsAt(board, 4);
   EXPECT_NE(std::find(wrong.begin(), wrong.end(), "\"B\" \"?\" Enter"), wrong.end());
   // Every frame waits somewhere, and the lesson ends by Esc and by the global key.
-  for (int16_t frame = 0; frame < 5; ++frame) EXPECT_FALSE(ScriptsAt(board, frame).empty()) << frame;
+  for (int16_t frame = 0; frame < 5; ++frame)
+    EXPECT_FALSE(ScriptsAt(board, frame).empty()) << frame;
   std::set<std::string> ends;
   for (const auto& leaf : board.leaves) {
     EXPECT_EQ(leaf.end, RunEnd::LessonEnded);
@@ -143,8 +148,8 @@ TEST(Explore, CutsOffAFrameThatNeverWaitsAndListsAFatalError) {
   testing::LessonBuilder lesson;
   lesson.Defaults({.StartScreenMode = 6});
   // Enter leads to a frame that runs for ever without reading a key.
-  lesson.AddFrame({.Name = "START",
-                   .XkyIndex = lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 1}})});
+  lesson.AddFrame(
+      {.Name = "START", .XkyIndex = lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 1}})});
   lesson.AddFrame({.Name = "SPIN"});
   lesson.Write();
   ExploreOptions options;
@@ -191,7 +196,8 @@ TEST(ExploreCommand, PageLinksOnlyToFilesOfTheStoryboard) {
   const std::string page = ReadAll(out / "index.html");
   const std::regex link("(?:href|src)=\"([^\"]*)\"");
   size_t links = 0;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator();
+       ++it) {
     const std::string target = (*it)[1];
     EXPECT_EQ(target.find(':'), std::string::npos) << target;  // no scheme: nothing online
     EXPECT_TRUE(fs::is_regular_file(out / target)) << target;
@@ -207,10 +213,10 @@ TEST(ExploreCommand, CheckPassesOnTheSameLessonAndNamesTheScreenAChangedTextAlte
   testing::LessonBuilder lesson;
   BuildQuizLesson(lesson);
   const testing::ScratchFolder scratch("explore");
-  ASSERT_EQ(testing::RunLectern(scratch.path(),
-                                "explore '" + lesson.directory().string() + "' -o out")
-                .status,
-            0);
+  ASSERT_EQ(
+      testing::RunLectern(scratch.path(), "explore '" + lesson.directory().string() + "' -o out")
+          .status,
+      0);
   const testing::ProgramResult same = testing::RunLectern(scratch.path(), "explore --check out");
   EXPECT_EQ(same.status, 0) << same.out << same.err;
   EXPECT_EQ(same.out, "");

@@ -29,7 +29,8 @@ TEST(TourStoryboard, EveryScriptPlaysBackToItsScreen) {
   for (size_t id = 0; fs::exists(scratch.path() / "out" / tools::explore::ScriptFileName(id));
        ++id) {
     const testing::ProgramResult play = testing::RunLectern(
-        scratch.path(), "'" + kTourDir.string() + "' --frontend=headless --seed=1 --keys-file=out/" +
+        scratch.path(), "'" + kTourDir.string() +
+                            "' --frontend=headless --seed=1 --keys-file=out/" +
                             tools::explore::ScriptFileName(id) + " --screenshot=shot.png");
     EXPECT_EQ(play.status, 3) << id << play.err;  // the script used up at a wait for a key
     const auto shown = platform::ReadPng(scratch.path() / "shot.png");
@@ -61,7 +62,8 @@ TEST(TourStoryboard, ReachesEveryFrameTheTourScriptVisits) {
   options.jobs = 8;
   const tools::explore::Storyboard board = tools::explore::Explore(kTourDir, options);
   std::set<int> reached;
-  for (const auto& state : board.states) reached.insert(state.view.passed.begin(), state.view.passed.end());
+  for (const auto& state : board.states)
+    reached.insert(state.view.passed.begin(), state.view.passed.end());
   for (const auto& leaf : board.leaves) reached.insert(leaf.passed.begin(), leaf.passed.end());
   for (const int frame : visited) EXPECT_TRUE(reached.count(frame) != 0) << "frame " << frame;
 }
