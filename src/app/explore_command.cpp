@@ -68,6 +68,11 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
       ->type_name("FILE");
   cli.add_flag("!--no-lesson-answers", options.run.lesson_answers,
                "Offer fields only the answers of --answers");
+  tools::explore::ShotForm form;
+  bool aspect = false;
+  cli.add_option("--screenshot-scale", form.scale, "PNGs N times as large, as play makes them (1)")
+      ->check(CLI::Range(1, 16));
+  cli.add_flag("--screenshot-aspect", aspect, "PNGs as the 4:3 picture the window shows");
   cli.add_option("--jobs", jobs, "Players running side by side (the cores)")
       ->check(CLI::PositiveNumber);
   const auto rules = [&] {
@@ -99,9 +104,10 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
       throw tools::ToolError(platform::ShownMessage(output) + ": cannot make this folder (" +
                              error.message() + ")");
     }
+    if (aspect) form.shape = platform::ShotShape::FourThree;
     bool unwritable = false;
     options.new_screen = [&](size_t id, const platform::RgbImage& screen) {
-      if (!tools::explore::WriteScreen(output, id, screen)) unwritable = true;
+      if (!tools::explore::WriteScreen(output, id, screen, form)) unwritable = true;
     };
     const bool terminal = isatty(STDERR_FILENO) != 0;
     if (terminal) {
@@ -114,7 +120,7 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
     if (terminal) std::cerr << '\n';
     if (unwritable)
       throw tools::ToolError(platform::ShownMessage(output) + ": cannot write the screens");
-    tools::explore::WriteStoryboard(board, output);
+    tools::explore::WriteStoryboard(board, output, form);
     std::cerr << "lectern: " << board.states.size() << " screens written to "
               << platform::ShownMessage(output)
               << (board.state_bound_reached ? " (stopped at --max-states)" : "") << '\n';

@@ -98,18 +98,27 @@ std::vector<bool> ReachedFrames(const Storyboard& board) {
   return reached;
 }
 
-std::string ScriptText(const Storyboard& board, size_t id) {
+// The options of play that make its screenshots in this form.
+std::string ShotOptions(const ShotForm& form) {
+  std::string options;
+  if (form.scale != 1) options += " --screenshot-scale=" + std::to_string(form.scale);
+  if (form.shape == platform::ShotShape::FourThree) options += " --screenshot-aspect";
+  return options;
+}
+
+std::string ScriptText(const Storyboard& board, size_t id, const ShotForm& form) {
   const State& state = board.states[id];
   std::string text =
       "# Storyboard screen " + Number(id) + ": frame " + std::to_string(state.view.frame) + " \"" +
       platform::ShownLessonText(state.view.frame_name) + "\", " +
       std::string(EndName(state.view.end)) +
       "\n# Replay: lectern --frontend=headless --seed=" + std::to_string(board.seed) +
-      " --keys-file=" + Number(id) + ".keys LESSON\n";
+      " --keys-file=" + Number(id) + ".keys LESSON --screenshot=SHOT.png" + ShotOptions(form) +
+      "\n";
   return text + state.script + '\n';
 }
 
-json StoryboardJson(const Storyboard& board) {
+json StoryboardJson(const Storyboard& board, const ShotForm& form) {
   json states = json::array();
   for (size_t id = 0; id < board.states.size(); ++id) {
     const State& state = board.states[id];
@@ -148,6 +157,8 @@ json StoryboardJson(const Storyboard& board) {
   return {{"lesson", fs::absolute(board.lesson).lexically_normal().string()},
           {"seed", board.seed},
           {"pass_limit", board.pass_limit},
+          {"screenshot_scale", form.scale},
+          {"screenshot_aspect", form.shape == platform::ShotShape::FourThree},
           {"max_states_reached", board.state_bound_reached},
           {"max_depth_reached", board.depth_bound_reached},
           {"states", std::move(states)},
@@ -252,18 +263,24 @@ std::string ScriptFileName(size_t id) {
   return "scripts/" + Number(id) + ".keys";
 }
 
-bool WriteScreen(const fs::path& out, size_t id, const platform::RgbImage& screen) {
-  return platform::WritePng(out / ScreenFileName(id), screen);
+platform::RgbImage Shot(const platform::RgbImage& screen, const ShotForm& form) {
+  if (form.scale == 1 && form.shape == platform::ShotShape::Native) return screen;
+  return platform::ScreenshotPicture(screen, form.scale, form.shape);
 }
 
-void WriteStoryboard(const Storyboard& board, const fs::path& out) {
+bool WriteScreen(const fs::path& out, size_t id, const platform::RgbImage& screen,
+                 const ShotForm& form) {
+  return platform::WritePng(out / ScreenFileName(id), Shot(screen, form));
+}
+
+void WriteStoryboard(const Storyboard& board, const fs::path& out, const ShotForm& form) {
   std::error_code error;
   fs::create_directories(out / "scripts", error);
   for (size_t id = 0; id < board.states.size(); ++id) {
-    WriteFile(out / ScriptFileName(id), ScriptText(board, id));
+    WriteFile(out / ScriptFileName(id), ScriptText(board, id, form));
   }
   WriteFile(out / "storyboard.json",
-            StoryboardJson(board).dump(2, ' ', false, json::error_handler_t::replace) + '\n');
+            StoryboardJson(board, form).dump(2, ' ', false, json::error_handler_t::replace) + '\n');
   WriteFile(out / "index.html", IndexHtml(board));
 }
 
@@ -276,11 +293,22 @@ CheckResult CheckStoryboard(const fs::path& out, unsigned jobs, std::ostream& re
     throw ToolError(listing.string() + ": not a storyboard (" + error.what() + ")");
   }
   try {
-    const LessonImage lesson = ReadLessonFolder(board.at("lesson").get<std::string>());
+    const fs::path folder = board.at("lesson").get<std::string>();
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+      throw ToolError(platform::ShownMessage(folder.string()) +
+                      ": the storyboard's lesson folder is not there");
+    }
+    const LessonImage lesson = ReadLessonFolder(folder);
     RunOptions options;
     options.seed = board.at("seed").get<uint32_t>();
     options.pass_limit = board.at("pass_limit").get<uint64_t>();
     options.want_steps = false;
+    const ShotForm form{.scale = board.value("screenshot_scale", 1),
+                        .shape = board.value("screenshot_aspect", false)
+                                     ? platform::ShotShape::FourThree
+                                     : platform::ShotShape::Native};
+    if (form.scale < 1 || form.scale > 16) throw ToolError(listing.string() + ": not a storyboard");
     const json& states = board.at("states");
     std::vector<std::string> differences(states.size());
     std::atomic<size_t> next{0};
@@ -296,7 +324,8 @@ CheckResult CheckStoryboard(const fs::path& out, unsigned jobs, std::ostream& re
         }
         std::ostringstream text;
         text << file.rdbuf();
-        const RunView view = RunScript(lesson, text.str(), options);
+        RunView view = RunScript(lesson, text.str(), options);
+        view.image = Shot(view.image, form);
         const std::optional<platform::RgbImage> expected = platform::ReadPng(png);
         if (!expected) {
           differences[i] = png.string() + ": missing or unreadable";

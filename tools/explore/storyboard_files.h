@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/picture_scaling.h"
 #include "tools/explore/explore.h"
 
 namespace lectern::tools::explore {
@@ -16,11 +17,19 @@ std::string ScreenFileName(size_t id);
 // "scripts/0001.keys".
 std::string ScriptFileName(size_t id);
 
+// The form of the PNGs, as play's --screenshot-scale and --screenshot-aspect give it.
+struct ShotForm {
+  int scale = 1;
+  platform::ShotShape shape = platform::ShotShape::Native;
+};
+
 // Writes the screen's PNG into `out`; false when it cannot be written.
-bool WriteScreen(const std::filesystem::path& out, size_t id, const platform::RgbImage& screen);
+bool WriteScreen(const std::filesystem::path& out, size_t id, const platform::RgbImage& screen,
+                 const ShotForm& form = {});
 // Writes the scripts, storyboard.json and index.html. Throws ToolError when a file cannot be
 // written.
-void WriteStoryboard(const Storyboard& board, const std::filesystem::path& out);
+void WriteStoryboard(const Storyboard& board, const std::filesystem::path& out,
+                     const ShotForm& form = {});
 
 struct CheckResult {
   size_t screens = 0;

@@ -234,6 +234,23 @@ TEST(ExploreCommand, CheckPassesOnTheSameLessonAndNamesTheScreenAChangedTextAlte
   EXPECT_EQ(std::count(differs.out.begin(), differs.out.end(), '\n'), 1) << differs.out;
 }
 
+TEST(ExploreCommand, ScreensTakeTheFormAskedForAndAreCheckedInIt) {
+  testing::LessonBuilder lesson;
+  BuildQuizLesson(lesson);
+  const testing::ScratchFolder scratch("explore");
+  ASSERT_EQ(
+      testing::RunLectern(scratch.path(), "explore '" + lesson.directory().string() +
+                                              "' -o out --screenshot-scale=2 --screenshot-aspect")
+          .status,
+      0);
+  const auto shot = platform::ReadPng(scratch.path() / "out" / "0001.png");
+  ASSERT_TRUE(shot);
+  // The text screen is 640 pixels wide: twice that, in 4:3.
+  EXPECT_EQ(shot->width_px, 1280);
+  EXPECT_EQ(shot->height_px, 960);
+  EXPECT_EQ(testing::RunLectern(scratch.path(), "explore --check out").status, 0);
+}
+
 TEST(ExploreCommand, RefusesAnIncompleteCommandLine) {
   const testing::ScratchFolder scratch("explore");
   for (const char* arguments : {"explore", "explore somewhere", "explore --check out -o x"}) {
