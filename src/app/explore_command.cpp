@@ -22,15 +22,16 @@ namespace fs = std::filesystem;
 constexpr const char* kFooter = R"(
 The walk starts where the lesson starts and, at every wait for a key, tries each key that can
 change what follows: the frame's exit keys (one key for an any-key default), the five global keys
-of DEFAULTS, and in a frame with input fields the answers: those of --answers, the field's stored
-items, the bounds of the exits that test a number typed into a field, and one wrong answer, each
+of DEFAULTS; inside an input field, answers instead: those of --answers, the field's stored items, the bounds of the exits that test a number typed into a field, and one wrong answer, each
 ended with the field's end key. A state seen before (same frame, counters, answers, screen and
 windows) is not walked again. Each new screen becomes OUT/NNNN.png with OUT/scripts/NNNN.keys,
 which replays it: lectern --frontend=headless --seed=SEED --keys-file=OUT/scripts/NNNN.keys DIR.
-OUT/storyboard.json lists the screens, OUT/index.html shows them by frame.
+OUT/storyboard.json lists the screens, OUT/index.html shows them by frame. More:
+docs/explore.md.
 --check replays every script of an earlier storyboard and names each screen that differs now.
 Exit status: 0 done (--check: every screen as before), 1 a failure, or with --check a screen that
-differs, 64 bad command line.)";
+differs, 64 bad command line.
+)";
 
 std::vector<std::string> ReadAnswers(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -66,7 +67,8 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--answers", answers_file, "Answers for input fields, one a line")
       ->type_name("FILE");
-  cli.add_flag("!--no-lesson-answers", options.run.lesson_answers,
+  bool no_lesson_answers = false;
+  cli.add_flag("--no-lesson-answers", no_lesson_answers,
                "Offer fields only the answers of --answers");
   tools::explore::ShotForm form;
   bool aspect = false;
@@ -98,6 +100,7 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
       throw tools::ToolError(platform::ShownMessage(directory) + ": not a directory");
     }
     if (!answers_file.empty()) options.run.answers = ReadAnswers(answers_file);
+    options.run.lesson_answers = !no_lesson_answers;
     options.jobs = jobs;
     fs::create_directories(fs::path(output) / "scripts", error);
     if (error) {

@@ -97,7 +97,7 @@ TEST_F(CommandLine, HelpOnAnUnknownTopicSuggestsOne) {
                         {"pic", "did you mean 'picture'?"},
                         {"key", "did you mean 'keys'?"},
                         {"zzzzzz",
-                         "the topics are play, build, decompile, picture, font, help "
+                         "the topics are play, build, decompile, picture, font, explore, help "
                          "and keys"}}) {
     const ProgramResult result = Run(std::string("help ") + c.topic);
     EXPECT_EQ(result.status, 64) << c.topic;

@@ -108,6 +108,17 @@ TEST(Explore, ReachesEveryScreenOnceThroughBranchLoopAndField) {
   EXPECT_EQ(ends, (std::set<std::string>{"Esc", "Ctrl+S"}));
 }
 
+TEST(Explore, OffersOnlyTheGivenAnswersWhenTheLessonsAreLeftOut) {
+  testing::LessonBuilder lesson;
+  BuildQuizLesson(lesson);
+  ExploreOptions options;
+  options.run.answers = {"7"};
+  options.run.lesson_answers = false;
+  const Storyboard board = Explore(lesson.directory(), options);
+  EXPECT_EQ(ScriptsAt(board, 3), std::vector<std::string>{"\"B\" \"7\" Enter"});
+  EXPECT_TRUE(ScriptsAt(board, 4).empty());
+}
+
 TEST(Explore, IsTheSameWhateverTheNumberOfJobs) {
   testing::LessonBuilder lesson;
   BuildQuizLesson(lesson);
