@@ -91,9 +91,10 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
     if (!check.empty()) {
       const tools::explore::CheckResult result =
           tools::explore::CheckStoryboard(check, jobs, std::cout);
-      std::cerr << "lectern: " << result.screens - result.differing << " of " << result.screens
-                << " screens as before\n";
-      return result.differing == 0 ? ExitStatus::Success : ExitStatus::OutsideFailure;
+      std::cerr << "lectern: " << result.screens - result.differing_screens << " of "
+                << result.screens << " screens and " << result.paths - result.differing_paths
+                << " of " << result.paths << " paths that stop as before\n";
+      return result.all_as_before() ? ExitStatus::Success : ExitStatus::OutsideFailure;
     }
     std::error_code error;
     if (!fs::is_directory(directory, error)) {

@@ -342,23 +342,23 @@ CheckResult CheckStoryboard(const fs::path& out, unsigned jobs, std::ostream& re
     worker();
     for (std::thread& thread : pool) thread.join();
 
-    // A path that ended the walk must end the same way still.
-    for (const json& leaf : board.at("leaves")) {
-      const RunView view = RunScript(lesson, leaf.at("keys").get<std::string>(), options);
-      const std::string fatal = view.end == RunEnd::Fatal ? "lectern: " + view.fatal : "";
-      if (EndName(view.end) != leaf.at("end").get<std::string>() ||
-          fatal != leaf.value("fatal", std::string())) {
-        differences.push_back("keys " + leaf.at("keys").get<std::string>() + ": now " +
-                              std::string(EndName(view.end)) + " instead of " +
-                              leaf.at("end").get<std::string>());
-      }
-    }
-
     CheckResult result{.screens = states.size()};
     for (const std::string& difference : differences) {
       if (difference.empty()) continue;
       report << difference << '\n';
-      ++result.differing;
+      ++result.differing_screens;
+    }
+    // A path that ended the walk must end the same way still.
+    for (const json& leaf : board.at("leaves")) {
+      ++result.paths;
+      const RunView view = RunScript(lesson, leaf.at("keys").get<std::string>(), options);
+      const std::string fatal = view.end == RunEnd::Fatal ? "lectern: " + view.fatal : "";
+      if (EndName(view.end) != leaf.at("end").get<std::string>() ||
+          fatal != leaf.value("fatal", std::string())) {
+        report << "keys " << leaf.at("keys").get<std::string>() << ": now " << EndName(view.end)
+               << " instead of " << leaf.at("end").get<std::string>() << '\n';
+        ++result.differing_paths;
+      }
     }
     return result;
   } catch (const json::exception& error) {

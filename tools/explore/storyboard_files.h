@@ -33,7 +33,10 @@ void WriteStoryboard(const Storyboard& board, const std::filesystem::path& out,
 
 struct CheckResult {
   size_t screens = 0;
-  size_t differing = 0;
+  size_t differing_screens = 0;
+  size_t paths = 0;  // the paths on which the walk stopped
+  size_t differing_paths = 0;
+  bool all_as_before() const { return differing_screens == 0 && differing_paths == 0; }
 };
 // Replays every script of the storyboard in `out` and compares each screen with its PNG, naming
 // each that differs on `report`. Throws ToolError when the storyboard cannot be read.
