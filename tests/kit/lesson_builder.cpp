@@ -113,7 +113,7 @@ void LessonBuilder::LibraryPicture(std::string name, std::span<const uint8_t> bi
   library_.push_back({.Name = std::move(name), .Packed = pictures::PackImage(bitmap)});
 }
 
-void LessonBuilder::LibraryEntry(pictures::IlbEntryFields entry) {
+void LessonBuilder::LibraryEntry(pictures::ILBEntryFields entry) {
   library_.push_back(std::move(entry));
 }
 
@@ -138,7 +138,7 @@ void LessonBuilder::Write() const {
     if (defaults.ProgramName.empty()) defaults.ProgramName = program_name_;
     store::WriteDefaultsFile(directory_ / "DEFAULTS", defaults);
   }
-  if (!library_.empty()) pictures::WriteIlbFile(directory_ / (program_name_ + ".ILB"), library_);
+  if (!library_.empty()) pictures::WriteILBFile(directory_ / (program_name_ + ".ILB"), library_);
   if (!fonts_.empty()) store::WriteFontsFile(directory_ / "FONTS", fonts_);
   for (const auto& [name, packed] : images_) store::WriteBytesFile(directory_ / name, packed);
   for (const auto& [name, bytes] : other_files_) store::WriteBytesFile(directory_ / name, bytes);

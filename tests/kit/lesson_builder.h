@@ -79,7 +79,7 @@ class LessonBuilder {
   // Pictures: a library entry packed from a bitmap, a library entry as given, and a picture file
   // NAME.IMG in the folder. The library file is written only when it has entries.
   void LibraryPicture(std::string name, std::span<const uint8_t> bitmap);
-  void LibraryEntry(pictures::IlbEntryFields entry);
+  void LibraryEntry(pictures::ILBEntryFields entry);
   void ImageFile(const std::string& name, std::span<const uint8_t> bitmap);
   // The next font of the FONTS file, which is written only when it has fonts.
   void Font(store::FontFields font);
@@ -96,7 +96,7 @@ class LessonBuilder {
   std::array<std::vector<uint8_t>, store::kFileKindCount> files_by_kind_;
   bool write_defaults_ = true;
   store::DefaultsFields defaults_;
-  std::vector<pictures::IlbEntryFields> library_;
+  std::vector<pictures::ILBEntryFields> library_;
   std::vector<store::FontFields> fonts_;
   std::map<std::string, std::vector<uint8_t>> images_;
   std::map<std::string, std::vector<uint8_t>> other_files_;

@@ -344,9 +344,9 @@ void WarnOfExitTests(Compilation& c, const Resolver& resolve) {
 
 // A picture entry is looked up in the lesson's library when it is drawn; one that is not there
 // shows "NAME NOT FOUND" instead. Names with a counter in them are only known then.
-void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFields>& library) {
+void WarnOfPictureNames(Compilation& c, const std::vector<pictures::ILBEntryFields>& library) {
   std::vector<std::string> names;
-  for (const pictures::IlbEntryFields& entry : library) names.push_back(entry.Name);
+  for (const pictures::ILBEntryFields& entry : library) names.push_back(entry.Name);
   for (const RecordNode& node : c.Nodes(FileKind::PIC)) {
     const std::string& name = std::get<store::PicFields>(node.fields).Name;
     if (name.find('(') != std::string::npos) continue;
@@ -773,7 +773,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
   }
 
   std::vector<uint8_t> font_bytes;
-  std::vector<pictures::IlbEntryFields> library;
+  std::vector<pictures::ILBEntryFields> library;
   for (size_t d = 0; d < documents.size(); ++d) {
     c.path = documents[d]->path;
     c.directory = documents[d]->directory;
@@ -785,7 +785,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
     }
     if (pictures[d] != nullptr) {
       for (const toml::node& picture : ArrayOfTables(c, *pictures[d], "picture")) {
-        for (pictures::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+        for (pictures::ILBEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
           library.push_back(std::move(entry));
         }
       }
