@@ -18,7 +18,6 @@ struct ScreenState {
   uint8_t ScreenColumns = 80;
   uint8_t BitsPerPixel = 2;
   uint8_t PixelsPerByte = 4;
-  uint16_t TextVideoSegment = 0xB800;
   uint8_t CurrentFont = 0;
   uint16_t CharSpacing = 0;
   // The adapter font's row height until an own font is selected.
