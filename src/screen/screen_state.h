@@ -30,7 +30,7 @@ struct ScreenState {
   // The FONTS record of CurrentFont while it is an own font, copied from the font table by
   // SelectFont: every text operation measures and draws with it, so the selection carries its
   // glyphs instead of every text operation taking the table as well.
-  std::array<uint8_t, store::kFontRecordBytes> CurrentFontRecord{};
+  std::array<uint8_t, store::kFontRecordBytes> current_font_record{};
 };
 
 // Own fonts are drawn only in graphics mode with a font slot selected; everything else is the
