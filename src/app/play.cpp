@@ -10,9 +10,7 @@
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "shell/main_loop.h"
-#include "shell/settings.h"
 
 namespace lectern::app {
 namespace {
@@ -30,17 +28,6 @@ std::optional<std::string> ReadKeyScriptText(const PlayOptions& options) {
 }
 
 }  // namespace
-
-bool HoldsLesson(const fs::path& directory) {
-  try {
-    store::Settings settings;
-    shell::ReadDefaults(settings, platform::HostFolder(), directory, 80);
-    return platform::FindFile(directory / (settings.ProgramName() + ".MOM")).has_value();
-  } catch (const platform::FatalError&) {
-    // A settings file that cannot be read is the lesson's fault; the run reports it.
-    return true;
-  }
-}
 
 RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::ofstream* trace,
                     const HostMaker& make_host) {
@@ -140,7 +127,7 @@ ExitStatus Play(const PlayOptions& options) {
               << (options.record ? "; nothing is recorded" : "") << '\n';
   }
 
-  // The window has a page of its own for a folder without a lesson.
+  // The window asks the same question and has a page of its own for a folder without a lesson.
   if (HoldsNoLessonFile(options.directory)) return ReportNoLesson(options.directory);
   std::unique_ptr<frontends::headless::HeadlessHost> host;
   const HostMaker make_host = [&](shell::Player&, FileOutputs& outputs) -> platform::Host& {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/lesson_folder.h"
 #include "app/play_run.h"
 #include "app/window_module.h"
 #include "frontends/window/window_host.h"
@@ -56,7 +57,9 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   window_options.mute = options.mute;
   window_options.pass_rate = options.pass_rate;
   window_options.recording = options.record ? &recording : nullptr;
-  window_options.holds_lesson = HoldsLesson;
+  // The same question as a headless run asks: a folder with part of a lesson is a damaged lesson,
+  // which the run reports as fatal, not a folder without one.
+  window_options.holds_lesson = [](const fs::path& folder) { return !HoldsNoLessonFile(folder); };
   std::unique_ptr<WindowHost> host = WindowHost::Open(window_options, error);
   if (!host) return std::nullopt;
 
@@ -69,7 +72,7 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   bool first_lesson = true;
   while (true) {
     host->BeginLesson(TitleFor(directory));
-    if (!HoldsLesson(directory)) {
+    if (HoldsNoLessonFile(directory)) {
       const NoticeEnd end = host->ShowNotice(NoLessonLines(directory), NoticeWait::DropOrClose);
       if (end.kind != NoticeEnd::Kind::Dropped) break;
       directory = end.folder;

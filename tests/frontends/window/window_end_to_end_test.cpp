@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "frontends/window/notice_page.h"
 #include "platform/png_file.h"
 #include "platform/render.h"
 
@@ -149,17 +150,19 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::string X(const std::string& command) const { return "DISPLAY=" + display_ + " " + command; }
 
-  // Starts lectern in a window on the demo lesson; returns the window's id. In a sanitizer build
+  // Starts lectern in a window on a lesson folder (the demo's unless told; a relative one is in
+  // the scratch folder); returns the window's id. In a sanitizer build
   // the leak check is left out for this process: the desktop's libraries (the session bus, and
   // X libraries that SDL loads and unloads) keep memory to the end, out of our reach. The code
   // they run beside is checked for leaks in the other tests.
-  std::string StartWindow(const std::string& arguments) {
+  std::string StartWindow(const std::string& arguments,
+                          const std::string& folder = LECTERN_DEMO_DIR) {
     const fs::path status = scratch_ / "status";
     fs::remove(status);
     Shell("(cd '" + scratch_.string() + "' && " +
           X("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" LECTERN_BINARY
-            "' play '" LECTERN_DEMO_DIR "' --frontend=window --mute " +
-            arguments) +
+            "' play '" +
+            folder + "' --frontend=window --mute " + arguments) +
           " >lectern.out 2>&1; echo $? >'" + status.string() + "') & echo $! >'" +
           (scratch_ / "lectern.pid").string() + "'");
     lectern_pid_ = ReadFile(scratch_ / "lectern.pid");
@@ -261,6 +264,27 @@ TEST_F(WindowEndToEnd, FillsAFourToThreeWindowAndQuitsWithStatusZeroWhenAsked) {
   // close button's) ends the run as closing the window does.
   Shell("pkill -TERM -P " + lectern_pid_);
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A folder with part of a lesson is a damaged lesson, as it is headless: the window shows the
+// fatal error's line, not the page of a folder without a lesson, and the run ends with status 2.
+TEST_F(WindowEndToEnd, ADamagedLessonShowsItsFatalErrorAndEndsWithStatusTwo) {
+  fs::copy(LECTERN_DEMO_DIR, scratch_ / "dmg");
+  ASSERT_TRUE(fs::remove(scratch_ / "dmg" / "DEMO.MOM"));
+  const std::string window = StartWindow("--aspect=square --scale=1", "dmg");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+
+  const std::string fatal = "lectern: dmg/DEMO.MOM: file not found";
+  const RgbImage page = frontends::window::RenderNotice(
+      {"The lesson had to stop:", "", fatal, "",
+       "Press a key or close the window. A lesson folder dropped here starts it."});
+  EXPECT_EQ(GrabUntilLike(window, ScaledNearest(page, 640, 400), 0.0), 0.0);
+
+  Shell(X("xdotool windowfocus --sync " + window + " key F12 q"));
+  EXPECT_EQ(WaitForExit(), 2);
+  const std::string said = ReadFile(scratch_ / "lectern.out");
+  EXPECT_NE(said.find(fatal + "\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no lesson"), std::string::npos) << said;
 }
 
 }  // namespace
