@@ -40,6 +40,12 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
   return {};
 }
 
+bool FrameWaitsForKey(store::RecordStore& store, int16_t first) {
+  if (first == -1) return false;
+  store::FetchRecord(store, first, "XKY");
+  return store::xky::Char(store.Current(store::FileKind::XKY)) != store::kNoKeyDefault;
+}
+
 KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& settings,
                           const screen::KeyState& keys, int16_t first, bool key_read) {
   KeyDecision decision;

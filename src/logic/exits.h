@@ -69,6 +69,10 @@ struct ExitTaken {
 // upper-cased.
 bool KeyMatches(uint8_t code, uint8_t character, const screen::KeyState& keys);
 
+// A frame waits for a key when it has exit keys (`first` is not -1) and the first of them is not
+// the no-key default. Fetches that first record into the XKY buffer.
+bool FrameWaitsForKey(store::RecordStore& store, int16_t first);
+
 // Walks the frame's exit keys from `first` for the key in `keys`. key_read: a key was read in
 // this frame, so the any-key default may apply. A default entry (or no match at all) leaves the
 // choice to a matching global key.
