@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/messages.h"
 #include "store/chain_walk.h"
 #include "store/record_layouts.h"
@@ -28,7 +28,7 @@ inline constexpr uint8_t kShowMostDecimals = '9';
 // counter 0 to 255. The comparison is made before any conversion, so a value of any size is safe.
 inline std::optional<int> CounterNumber(double value) {
   const double number = std::round(value);
-  if (!(number >= 0 && number < kCounterCount)) return std::nullopt;
+  if (!(number >= 0 && number < numbers::kCounterCount)) return std::nullopt;
   return static_cast<int>(number);
 }
 

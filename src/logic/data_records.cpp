@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "store/chain_walk.h"
 #include "store/record_chains.h"
 #include "store/record_layouts.h"
@@ -55,8 +55,8 @@ WalkEnd WalkChain(store::RecordStore& store, int16_t first, int target) {
 void ShowWriteProblem(const screen::Display& display, store::WriteOutcome outcome, int16_t n,
                       std::string_view tag) {
   if (outcome == store::WriteOutcome::NegativeNumber) {
-    screen::ShowMessage(display, "Trying to write " + std::string(NumToStr(n, 0).view()) + " in " +
-                                     std::string(tag) + "file");
+    screen::ShowMessage(display, "Trying to write " + std::string(numbers::NumToStr(n, 0).view()) +
+                                     " in " + std::string(tag) + "file");
   } else if (outcome == store::WriteOutcome::NotWritable) {
     screen::ShowMessage(display, "Cannot write " + std::string(tag) + "record to memory");
   }
@@ -110,12 +110,12 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
   ShowWriteProblem(display, outcome, end.record, "DAT");
 }
 
-int16_t ResolveItem(const Counters& counters, int16_t stored) {
+int16_t ResolveItem(const numbers::Counters& counters, int16_t stored) {
   if (stored >= 1) return stored;
   // -32768 would name counter 32768, which does not exist: no item, as for a counter holding 0.
   const int counter = -static_cast<int>(stored);
-  if (counter >= kCounterCount) return 0;
-  const double value = std::round(CounterValue(counters, counter));
+  if (counter >= numbers::kCounterCount) return 0;
+  const double value = std::round(numbers::CounterValue(counters, counter));
   return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
 

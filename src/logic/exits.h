@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
 #include "store/defaults_record.h"
@@ -85,7 +85,7 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
 // any. A CTR record that does not exist is reported on `display` and the walk goes on with the
 // record the buffer still holds. With a negative first_xit the frame has no exits: nothing is
 // taken. `exit_taken`, when not null, is told which exit and counter decided.
-std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
+std::optional<int16_t> FollowExits(store::RecordStore& store, const numbers::Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
                                    int16_t first_xit, ExitTaken* exit_taken = nullptr);
 

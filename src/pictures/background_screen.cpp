@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "pictures/img_file.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -15,7 +15,7 @@ namespace {
 
 // The learner's message, with the shortfall written as the player writes every number.
 std::string Shortfall(size_t needed, size_t free_bytes, std::string_view where) {
-  return std::string(logic::NumToStr(static_cast<double>(needed - free_bytes), 0).view()) +
+  return std::string(numbers::NumToStr(static_cast<double>(needed - free_bytes), 0).view()) +
          " bytes memory short in " + std::string(where);
 }
 

@@ -53,7 +53,7 @@ void StartUp(Player& player) {
   player.random.seed = player.options.seed  ? *player.options.seed
                        : pc.host != nullptr ? pc.host->ClockSeed(pc)
                                             : 0u;
-  logic::ResetCounters(player.counters);
+  numbers::ResetCounters(player.counters);
   player.WorkDir = pc.directory;
   player.keys = screen::KeyState{};
 

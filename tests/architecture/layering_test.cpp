@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // From the bottom up. A layer may include its own headers and those of the layers below it.
-constexpr std::array<std::string_view, 8> kLayers = {"platform", "store", "screen",    "logic",
-                                                     "pictures", "shell", "frontends", "app"};
+constexpr std::array<std::string_view, 9> kLayers = {
+    "platform", "numbers", "store", "screen", "logic", "pictures", "shell", "frontends", "app"};
 constexpr std::string_view kFrontends = "frontends";
 // The front-ends themselves; any other folder under frontends/ is code they share.
 constexpr std::array<std::string_view, 4> kFrontendFolders = {"window", "headless", "terminal",
@@ -126,7 +126,7 @@ TEST(Layering, FindsEveryKindOfWrongInclude) {
       {"store/a.cpp", "#include \"screen/window_stack.h\"", true},  // upwards
       {"logic/a.h", "#include \"shell/settings.h\"", true},
       {"logic/a.cpp", "#include \"pictures/img_file.h\"", true},
-      {"pictures/a.cpp", "#include \"logic/counters.h\"", false},
+      {"pictures/a.cpp", "#include \"numbers/counters.h\"", false},
       {"screen/a.cpp", "#include <SDL.h>", true},
       {"shell/a.cpp", "#include <vector>", false},
       {"frontends/window/a.cpp", "#include <SDL.h>", false},

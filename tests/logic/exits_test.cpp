@@ -180,7 +180,7 @@ class Exits : public ::testing::Test {
   }
 
   store::RecordStore store_;
-  Counters counters_;
+  numbers::Counters counters_;
   platform::Machine pc_;
   screen::ScreenState screen_;
   screen::WindowStacks stacks_;

@@ -257,7 +257,7 @@ TEST(InputFields, AKeyTypedAheadIsThrownAwayUnlessItIsTheEndKey) {
     platform::PushKey(bench.pc.keyboard,
                       end_key ? platform::Key{0, kF10} : platform::Key{'q', 0x10});
     screen::KeyState keys;
-    logic::RunInputFields(records, logic::Counters{}, keys, {bench.stacks, bench.s, bench.pc}, 0);
+    logic::RunInputFields(records, numbers::Counters{}, keys, {bench.stacks, bench.s, bench.pc}, 0);
     const std::string item(
         reinterpret_cast<const char*>(records.Record(store::FileKind::DAT, 0).data()), 2);
     EXPECT_EQ(item, end_key ? "  " : "ok") << end_key;
