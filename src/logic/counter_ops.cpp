@@ -110,7 +110,7 @@ bool IsDigit(char c) {
 std::optional<double> TypedNumber(store::RecordStore& store, const numbers::Counters& counters,
                                   const screen::Display& display, double v) {
   if (v <= -1) {
-    screen::ShowMessage(display, "CANNOT READ COUNTER FROM INPUTFILE");
+    screen::ShowMessage(display, screen::LearnerMessage::CannotReadCounterFromInput);
     return std::nullopt;
   }
   // A v that names no INP record (from -1 to -0.5, which rounds to -1, or past the end of the

@@ -43,12 +43,13 @@ template <class Visit>
 void WalkCtrChain(store::RecordStore& store, const screen::Display& display, int16_t first,
                   Visit&& visit) {
   constexpr int kMaxRecords = 256;
-  constexpr std::string_view kBeyondEnd = "CTR record beyond end of file";
   store::ChainWalk walk(store, store::FileKind::CTR);
   walk.Enter(first);
   int16_t record = first;
   for (int walked = 0; walked < kMaxRecords; ++walked) {
-    if (!store::FetchRecord(store, record, "CTR")) screen::ShowMessage(display, kBeyondEnd);
+    if (!store::FetchRecord(store, record, "CTR")) {
+      screen::ShowMessage(display, screen::LearnerMessage::CtrRecordBeyondEnd);
+    }
     const std::span<const uint8_t> ctr = store.Current(store::FileKind::CTR);
     const int16_t next = store::ctr::NextOp(ctr);
     if (!visit(ctr)) return;

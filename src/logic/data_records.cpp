@@ -55,10 +55,10 @@ WalkEnd WalkChain(store::RecordStore& store, int16_t first, int target) {
 void ShowWriteProblem(const screen::Display& display, store::WriteOutcome outcome, int16_t n,
                       std::string_view tag) {
   if (outcome == store::WriteOutcome::NegativeNumber) {
-    screen::ShowMessage(display, "Trying to write " + std::string(numbers::NumToStr(n, 0).view()) +
-                                     " in " + std::string(tag) + "file");
+    screen::ShowMessage(display, screen::LearnerMessage::WriteBeforeFirstRecord,
+                        {numbers::NumToStr(n, 0).view(), tag});
   } else if (outcome == store::WriteOutcome::NotWritable) {
-    screen::ShowMessage(display, "Cannot write " + std::string(tag) + "record to memory");
+    screen::ShowMessage(display, screen::LearnerMessage::CannotWriteRecord, {tag});
   }
 }
 
@@ -93,10 +93,12 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
     const store::Appended appended = store::AppendToChain(store, "DAT", end.record);
     if (appended.outcome != store::AppendOutcome::Appended) {
       // Every record number is taken: the answer cannot be kept.
-      screen::ShowMessage(display, "Cannot write DATrecord to memory");
+      screen::ShowMessage(display, screen::LearnerMessage::CannotWriteRecord, {"DAT"});
       return;
     }
-    if (!appended.owner_kept) screen::ShowMessage(display, "Cannot write INPrecord to memory");
+    if (!appended.owner_kept) {
+      screen::ShowMessage(display, screen::LearnerMessage::CannotWriteRecord, {"INP"});
+    }
     end = {.record = appended.record, .place = end.place + 1};
   }
   const std::span<uint8_t> record = store.Current(FileKind::DAT);

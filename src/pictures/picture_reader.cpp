@@ -47,7 +47,7 @@ bool ReadIMGFile(const screen::Display& display, std::span<const ILBEntryFields>
       return true;
     }
   }
-  screen::ShowMessage(display, "invalid orig in ReadIMGFile(imgname,ORIG,dest)");
+  screen::ShowMessage(display, screen::LearnerMessage::InvalidPictureOrigin);
   return false;
 }
 

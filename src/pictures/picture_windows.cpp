@@ -114,7 +114,7 @@ void DrawEntry(PictureState& state, store::RecordStore& store, const numbers::Co
                   store::pic::StepY(entry));
     return;
   }
-  screen::ShowMessage(display, std::string(stored) + " NOT FOUND");
+  screen::ShowMessage(display, screen::LearnerMessage::PictureNotFound, {stored});
 }
 
 }  // namespace

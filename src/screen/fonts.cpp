@@ -111,7 +111,7 @@ void SelectFont(const FontTable& table, const Display& display, uint8_t font, ui
     if (font <= kFontSlots) s.CurrentFont = font;
   } else {
     s.CurrentFont = kAdapterFont;
-    if (font != kAdapterFont) ShowMessage(display, "FONTS not present");
+    if (font != kAdapterFont) ShowMessage(display, LearnerMessage::FontsNotPresent);
   }
   if (s.CurrentFont > kAdapterFont) {
     const std::span<const uint8_t> record = Slot(table, s.CurrentFont);
