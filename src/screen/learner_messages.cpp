@@ -8,8 +8,7 @@ std::string MessageText(LearnerMessage message, std::initializer_list<std::strin
   const std::string_view* value = values.begin();
   std::string out;
   size_t from = 0;
-  for (size_t at = text.find(kPlace); at != std::string_view::npos;
-       at = text.find(kPlace, from)) {
+  for (size_t at = text.find(kPlace); at != std::string_view::npos; at = text.find(kPlace, from)) {
     out += text.substr(from, at - from);
     if (value != values.end()) out += *value++;
     from = at + kPlace.size();
