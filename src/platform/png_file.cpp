@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/png_errors.h"
+
 namespace lectern::platform {
 namespace {
 
@@ -30,16 +32,8 @@ struct WriteJob {
   std::vector<png_bytep> rows;
   std::vector<png_color> colours;
   std::vector<png_byte> alphas;
-  char message[200] = {};
+  PngErrorMessage message;
 };
-
-void OnError(png_structp png, png_const_charp message) {
-  auto* job = static_cast<WriteJob*>(png_get_error_ptr(png));
-  std::snprintf(job->message, sizeof job->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 int BitDepthFor(size_t colour_count) {
   if (colour_count <= 2) return 1;
@@ -49,7 +43,8 @@ int BitDepthFor(size_t colour_count) {
 }
 
 bool WriteRows(WriteJob& job) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.message, KeepPngError, IgnorePngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -88,6 +83,14 @@ bool WriteRows(WriteJob& job) {
 
 }  // namespace
 
+void KeepPngError(png_structp png, png_const_charp message) {
+  auto* kept = static_cast<PngErrorMessage*>(png_get_error_ptr(png));
+  std::snprintf(kept->text, sizeof kept->text, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
 std::optional<std::string> WritePngFile(const std::filesystem::path& path, const PngPixels& png) {
   const size_t bytes_per_pixel = png.colour_table.empty() ? 3 : 1;
   const size_t row_bytes = size_t{png.width_px} * bytes_per_pixel;
@@ -112,7 +115,7 @@ std::optional<std::string> WritePngFile(const std::filesystem::path& path, const
   if (job.file == nullptr) return std::string();
   const bool written = WriteRows(job);
   const bool closed = std::fclose(job.file) == 0;
-  if (!written || !closed) return std::string(job.message);
+  if (!written || !closed) return std::string(job.message.text);
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/png_errors.h"
 #include "platform/png_file.h"
 #include "tools/tool_error.h"
 
@@ -21,19 +22,12 @@ struct ReadJob {
   RgbaPixels* out = nullptr;
   std::vector<png_bytep>* rows = nullptr;
   bool too_large = false;
-  char message[200] = {};
+  platform::PngErrorMessage message;
 };
 
-void OnError(png_structp png, png_const_charp message) {
-  auto* job = static_cast<ReadJob*>(png_get_error_ptr(png));
-  std::snprintf(job->message, sizeof job->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
 bool ReadRows(ReadJob& job) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.message,
+                                           platform::KeepPngError, platform::IgnorePngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -118,7 +112,7 @@ RgbaPixels ReadRgbaPng(const std::filesystem::path& png, uint32_t max_width_px,
                     (too_wide ? " pixels wide, the screen has " : " pixels high, the screen has ") +
                     std::to_string(too_wide ? max_width_px : max_height_px));
   }
-  if (!read) throw ToolError(png.string() + ": cannot be read as PNG (" + job.message + ")");
+  if (!read) throw ToolError(png.string() + ": cannot be read as PNG (" + job.message.text + ")");
   return pixels;
 }
 
