@@ -43,19 +43,19 @@ void LessonBuilder::Defaults(store::DefaultsFields fields) {
   write_defaults_ = true;
 }
 
-int16_t LessonBuilder::ExitKeys(std::vector<store::XkyFields> keys) {
+int16_t LessonBuilder::ExitKeys(const std::vector<store::XkyFields>& keys) {
   return Chain(*this, keys);
 }
 
-int16_t LessonBuilder::CounterOps(std::vector<store::CtrFields> ops) {
+int16_t LessonBuilder::CounterOps(const std::vector<store::CtrFields>& ops) {
   return Chain(*this, ops);
 }
 
-int16_t LessonBuilder::Exits(std::vector<store::XitFields> exits) {
+int16_t LessonBuilder::Exits(const std::vector<store::XitFields>& exits) {
   return Chain(*this, exits);
 }
 
-int16_t LessonBuilder::TextWindows(std::vector<store::TxwFields> windows) {
+int16_t LessonBuilder::TextWindows(const std::vector<store::TxwFields>& windows) {
   return Chain(*this, windows);
 }
 
@@ -65,15 +65,15 @@ int16_t LessonBuilder::Texts(std::vector<std::string> texts) {
   return Chain(*this, records);
 }
 
-int16_t LessonBuilder::InputFields(std::vector<store::InpFields> fields) {
+int16_t LessonBuilder::InputFields(const std::vector<store::InpFields>& fields) {
   return Chain(*this, fields);
 }
 
-int16_t LessonBuilder::DataRecords(std::vector<store::DatFields> records) {
+int16_t LessonBuilder::DataRecords(const std::vector<store::DatFields>& records) {
   return Chain(*this, records);
 }
 
-int16_t LessonBuilder::PictureEntries(std::vector<store::PicFields> entries) {
+int16_t LessonBuilder::PictureEntries(const std::vector<store::PicFields>& entries) {
   return Chain(*this, entries);
 }
 
@@ -87,7 +87,7 @@ int16_t LessonBuilder::DataItems(uint8_t item_width, const std::vector<std::stri
     std::fill_n(slot, item_width, uint8_t{0});
     std::copy_n(items[i].begin(), std::min<size_t>(items[i].size(), item_width), slot);
   }
-  return DataRecords(std::move(records));
+  return DataRecords(records);
 }
 
 int16_t LessonBuilder::NextNumber(store::FileKind kind) const {

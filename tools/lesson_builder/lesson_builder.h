@@ -54,14 +54,14 @@ class LessonBuilder {
   int16_t AddFrame(const store::MomFields& frame) { return Add(frame); }
 
   // Chains, linked in list order. Each returns the first record's number, -1 for an empty list.
-  int16_t ExitKeys(std::vector<store::XkyFields> keys);
-  int16_t CounterOps(std::vector<store::CtrFields> ops);
-  int16_t Exits(std::vector<store::XitFields> exits);
-  int16_t TextWindows(std::vector<store::TxwFields> windows);
+  int16_t ExitKeys(const std::vector<store::XkyFields>& keys);
+  int16_t CounterOps(const std::vector<store::CtrFields>& ops);
+  int16_t Exits(const std::vector<store::XitFields>& exits);
+  int16_t TextWindows(const std::vector<store::TxwFields>& windows);
   int16_t Texts(std::vector<std::string> texts);
-  int16_t InputFields(std::vector<store::InpFields> fields);
-  int16_t DataRecords(std::vector<store::DatFields> records);
-  int16_t PictureEntries(std::vector<store::PicFields> entries);
+  int16_t InputFields(const std::vector<store::InpFields>& fields);
+  int16_t DataRecords(const std::vector<store::DatFields>& records);
+  int16_t PictureEntries(const std::vector<store::PicFields>& entries);
   // Items packed `item_width` bytes to a slot into as many DAT records as they need, each text
   // followed by zero bytes to the end of its slot, as a stored answer is; the rest of the last
   // record is spaces.
