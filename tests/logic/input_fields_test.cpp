@@ -27,7 +27,7 @@ constexpr uint8_t kF10 = 68;
 // mode 1, editing mode 8) into its data. Every field has an end key (F10): without one, the key
 // state that no key read leaves (code and character 0) is the end key already, and such a field
 // shows its first item only.
-struct FieldSpec {
+struct FieldShape {
   uint8_t column = 1, row = 1;
   int16_t first_item = 1, last_item = 1;
   uint8_t mode = 1;
@@ -35,17 +35,17 @@ struct FieldSpec {
   int16_t data = -1;
 };
 
-InpFields Field(const FieldSpec& spec) {
-  return {.Column = spec.column,
-          .Row = spec.row,
+InpFields Field(const FieldShape& shape) {
+  return {.Column = shape.column,
+          .Row = shape.row,
           .ColumnHeight = 10,
-          .FirstItem = spec.first_item,
-          .LastItem = spec.last_item,
-          .FieldMode = spec.mode,
-          .ItemWidth = spec.item_width,
-          .EditMode = static_cast<uint8_t>(spec.mode == 0 ? 0 : 8),
+          .FirstItem = shape.first_item,
+          .LastItem = shape.last_item,
+          .FieldMode = shape.mode,
+          .ItemWidth = shape.item_width,
+          .EditMode = static_cast<uint8_t>(shape.mode == 0 ? 0 : 8),
           .EndKeyCode = kF10,
-          .FirstData = spec.data};
+          .FirstData = shape.data};
 }
 
 // The same field showing its answers only, as a later frame does.
