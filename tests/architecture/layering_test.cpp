@@ -83,9 +83,12 @@ std::vector<std::string> PathParts(const fs::path& relative) {
 }
 
 // What is wrong with one include of the file at `file` (relative to src/ for a layer's file, or
-// starting with tools/ for a tool's), if anything.
+// starting with tools/ for a tool's), if anything. `program`: the file defines main(), so that it
+// is a build-time program of its own (the demo lesson's or the manual's maker), on top of
+// everything as app/main.cpp is, rather than part of the tools that the command line runs.
 std::optional<std::string> IncludeFault(const Layers& layers, const fs::path& file,
-                                        const std::string& included, bool angled) {
+                                        const std::string& included, bool angled,
+                                        bool program = false) {
   const std::vector<std::string> from = PathParts(file);
   const bool from_tools = from.front() == kTools;
   const std::optional<size_t> from_level = LevelOf(layers, from.front());
@@ -109,7 +112,7 @@ std::optional<std::string> IncludeFault(const Layers& layers, const fs::path& fi
   const std::optional<size_t> to_level = LevelOf(layers, to.front());
   if (!to_level) return "includes \"" + included + "\" from outside the layers";
   if (from_tools) {
-    if (*to_level < layers.core_levels) return std::nullopt;
+    if (*to_level < layers.core_levels || (program && to.front() == "app")) return std::nullopt;
     return "includes \"" + included + "\": the tools are built on the core alone";
   }
   if (*to_level > *from_level) {
@@ -136,6 +139,7 @@ std::optional<std::string> IncludeFault(const Layers& layers, const fs::path& fi
 // relative to src/ or, for a tool, to the root.
 std::vector<std::string> LayeringFaults(const fs::path& root, const Layers& layers) {
   static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  static const std::regex kMain(R"(^int main\()");
   std::vector<std::string> faults;
   const auto check = [&](const fs::path& tree, const fs::path& relative_to) {
     std::error_code error;
@@ -146,13 +150,19 @@ std::vector<std::string> LayeringFaults(const fs::path& root, const Layers& laye
         continue;
       }
       const fs::path relative = path.lexically_relative(relative_to);
+      std::vector<std::string> lines;
       std::ifstream file(path);
-      std::string line;
-      for (int number = 1; std::getline(file, line); ++number) {
+      for (std::string line; std::getline(file, line);) lines.push_back(line);
+      const bool program = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::regex_search(line, kMain);
+      });
+      for (size_t at = 0; at < lines.size(); ++at) {
+        const int number = static_cast<int>(at) + 1;
+        const std::string& line = lines[at];
         std::smatch match;
         if (!std::regex_search(line, match, kInclude)) continue;
         if (const auto fault =
-                IncludeFault(layers, relative, match[2].str(), match[1].str() == "<")) {
+                IncludeFault(layers, relative, match[2].str(), match[1].str() == "<", program)) {
           faults.push_back(relative.generic_string() + ":" + std::to_string(number) + ": " +
                            *fault);
         }
@@ -215,6 +225,9 @@ TEST(Layering, FindsEveryKindOfWrongInclude) {
       {"tools/demo/a.cpp", "#include \"app/commands.h\"", true},
       {"tools/demo/a.cpp", "#include \"frontends/headless/key_script.h\"", true},
       {"tools/demo/a.cpp", "#include \"lesson_builder.h\"", true},  // the test kit's
+      // A tool's program of its own (it defines main) may read the command line's tables.
+      {"tools/manual/a.cpp", "#include \"app/commands.h\"\nint main() {}", false},
+      {"tools/manual/a.cpp", "#include \"frontends/headless/key_script.h\"\nint main() {}", true},
   };
   for (const Case& c : cases) {
     ScratchFolder tree("layering");
