@@ -28,9 +28,11 @@ std::string BuildSummary(const tools::source::LessonFiles& lesson, const std::st
   for (const auto& [name, contents] : lesson.files) {
     bytes += contents.size();
     for (const store::FileKind kind : store::kAllFileKinds) {
-      if (name != tools::source::RecordFileName(lesson.program, kind)) continue;
-      const size_t whole = contents.size() / store::RecordSizeBytes(kind);
-      (kind == store::FileKind::MOM ? frames : records) += whole;
+      const size_t record_bytes = store::RecordSizeBytes(kind);
+      if (record_bytes == 0 || name != tools::source::RecordFileName(lesson.program, kind)) {
+        continue;
+      }
+      (kind == store::FileKind::MOM ? frames : records) += contents.size() / record_bytes;
     }
   }
   return "built " + Count(frames, "frame", "frames") + ", " + Count(records, "record", "records") +

@@ -158,16 +158,16 @@ std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table) {
   return bytes;
 }
 
-std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
+std::vector<pictures::ILBEntryFields> ReadLibraryPicture(const Compilation& c,
                                                          const toml::table& table) {
   TableReader r(c.path, table, "a library picture");
   const toml::node* name = r.Take("name");
   if (name == nullptr) r.FailHere("name is missing");
-  pictures::IlbEntryFields entry{.Name = TextOf(c.path, *name, "name", 8)};
+  pictures::ILBEntryFields entry{.Name = TextOf(c.path, *name, "name", 8)};
   const toml::node* png = r.Take("png");
   const toml::node* packed = r.Take("packed");
   if ((png == nullptr) == (packed == nullptr)) r.FailHere("give png or packed");
-  std::optional<pictures::IlbEntryFields> mask;
+  std::optional<pictures::ILBEntryFields> mask;
   if (png != nullptr) {
     const ImportedPicture picture = ImportPng(c, r, *png);
     entry.Packed = Packed(r, *png, picture.picture);
@@ -175,7 +175,7 @@ std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
       // The player looks the mask of a transparent picture up as its name with '&'.
       if (entry.Name.size() > 7)
         r.Fail(*name, "name: a picture with a mask has at most 7 characters");
-      mask = pictures::IlbEntryFields{.Name = entry.Name + "&",
+      mask = pictures::ILBEntryFields{.Name = entry.Name + "&",
                                       .Packed = Packed(r, *png, *picture.mask)};
     }
   } else {
@@ -188,7 +188,7 @@ std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
     std::copy(head.begin(), head.end(), entry.raw_name.begin());
   }
   r.Finish();
-  std::vector<pictures::IlbEntryFields> entries = {std::move(entry)};
+  std::vector<pictures::ILBEntryFields> entries = {std::move(entry)};
   if (mask) entries.push_back(std::move(*mask));
   return entries;
 }

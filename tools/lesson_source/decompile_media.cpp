@@ -85,7 +85,7 @@ std::string PictureLines(std::span<const uint8_t> packed, SideFiles& side,
 }
 
 struct LibraryParts {
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   std::vector<uint8_t> tail;
 };
 
@@ -278,10 +278,10 @@ std::string PicturesSections(const LessonFiles& lesson, SideFiles& side) {
     if (found == lesson.files.end()) continue;
     text += "\n[" + std::string(section) + "]\n" + PictureLines(found->second, side, wanted);
   }
-  for (const pictures::IlbEntryFields& entry : SplitLibrary(lesson).entries) {
+  for (const pictures::ILBEntryFields& entry : SplitLibrary(lesson).entries) {
     Pairs p;
     p.Add("name", QuotedString(Utf8OfCp437(entry.Name)));
-    pictures::IlbEntryFields plain{.Name = entry.Name, .Packed = {}};
+    pictures::ILBEntryFields plain{.Name = entry.Name, .Packed = {}};
     std::vector<uint8_t> head = pictures::BuildLibrary(std::span(&plain, 1));
     head.resize(entry.raw_name.size());
     const std::string patch = PatchTextOf(head, entry.raw_name);

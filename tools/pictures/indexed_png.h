@@ -1,6 +1,7 @@
-// The PNG side of the picture converter, straight over libpng so that colour values pass through
-// exactly (no gamma or colour-space correction): any PNG read as 8-bit RGBA, and indexed PNGs
-// written with a colour table and an optional transparent entry.
+// The PNG side of the picture converter: any PNG read as 8-bit RGBA straight over libpng, so that
+// colour values pass through exactly (no gamma or colour-space correction), and indexed PNGs
+// written with a colour table and an optional transparent entry through the program's one PNG
+// writer (platform/png_file.h).
 #pragma once
 
 #include <cstdint>

@@ -137,10 +137,10 @@ std::vector<uint8_t> PackedPicture(const PictureImage& picture, const fs::path& 
   return packed;
 }
 
-std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
+std::vector<pictures::ILBEntryFields> LibraryEntriesOf(const std::string& name,
                                                        const ImportedPicture& picture,
                                                        const fs::path& source) {
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   entries.push_back({.Name = name, .Packed = PackedPicture(picture.picture, source)});
   if (picture.mask) {
     entries.push_back({.Name = name + kMaskSuffix, .Packed = PackedPicture(*picture.mask, source)});
@@ -163,15 +163,15 @@ size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
                       ": has transparent pixels, but an IMG file holds no mask");
     }
     PackedPicture(picture.picture, pngs.front());  // refuses what the player cannot take
-    Writing([&] { pictures::WriteImgFile(output, BitmapOf(picture.picture)); });
+    Writing([&] { pictures::WriteIMGFile(output, BitmapOf(picture.picture)); });
     return 1;
   }
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   std::map<std::string, fs::path> taken;
   for (const fs::path& png : pngs) {
     const ImportedPicture picture = ReadPicturePng(png, palette);
     const std::string name = PictureNameOf(png, picture.mask.has_value());
-    for (pictures::IlbEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
+    for (pictures::ILBEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
       // The player finds only the first of two entries with one name, so a second is a mistake.
       const auto [at, fresh] = taken.emplace(entry.Name, png);
       if (!fresh) {
@@ -181,14 +181,14 @@ size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       entries.push_back(std::move(entry));
     }
   }
-  Writing([&] { pictures::WriteIlbFile(output, entries); });
+  Writing([&] { pictures::WriteILBFile(output, entries); });
   return entries.size();
 }
 
 ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
                             std::optional<PicturePalette> palette) {
   const std::vector<uint8_t> bytes = ReadWholeFile(input);
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   const bool single_picture = KindOf(input) == OutputKind::Picture;
   if (single_picture) {
     // An IMG file is a picture of its own; its name is the file's, as the player opens it.
@@ -209,7 +209,7 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
   std::map<std::string, Decoded> decoded;
   std::vector<std::string> order;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const pictures::IlbEntryFields& entry = entries[i];
+    const pictures::ILBEntryFields& entry = entries[i];
     if (decoded.contains(entry.Name)) {
       note(i + 1, entry.Name,
            "has the name of an earlier entry, and the player only ever finds the first; not "

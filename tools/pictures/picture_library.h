@@ -27,7 +27,7 @@ std::vector<uint8_t> PackedPicture(const PictureImage& picture,
                                    const std::filesystem::path& source);
 
 // The library entries of one picture: NAME, and NAME& for its mask.
-std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
+std::vector<pictures::ILBEntryFields> LibraryEntriesOf(const std::string& name,
                                                        const ImportedPicture& picture,
                                                        const std::filesystem::path& source);
 

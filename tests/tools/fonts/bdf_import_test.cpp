@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -267,14 +269,38 @@ TEST_F(BdfImport, FaultsInTheFileNameTheirLine) {
   }
 }
 
-TEST_F(BdfImport, EveryCutOfAFontIsReadOrRefusedWithoutReadingPastIt) {
+// A font cut anywhere before its ENDFONT is refused, naming a line the cut holds; cut after it,
+// the font is the whole one. The sanitizer build also sees that no cut is read past.
+TEST_F(BdfImport, EveryCutOfAFontIsRefusedUntilItsEndThenReadWhole) {
   const std::string whole = MakeBdf({kSpace, {.encoding = 'o', .rows = {"###", "#.#", "###"}}});
+  const BdfFont font = ParseBdfFont(whole, "whole.bdf");
+  ASSERT_EQ(font.glyphs.size(), 2U);
+  const size_t end = whole.rfind("ENDFONT") + std::string_view("ENDFONT").size();
+  static const std::regex kAtLine(R"(^cut\.bdf:([0-9]+): .+)");
   for (size_t size = 0; size <= whole.size(); ++size) {
+    SCOPED_TRACE(std::to_string(size) + " of " + std::to_string(whole.size()) + " bytes");
     // A buffer of exactly the cut's size, so that reading past it is caught.
     const std::vector<char> cut(whole.begin(), whole.begin() + static_cast<long>(size));
-    try {
-      ParseBdfFont(std::string_view(cut.data(), cut.size()), "cut.bdf");
-    } catch (const ToolError&) {
+    const std::string_view text(cut.data(), cut.size());
+    if (size < end) {
+      try {
+        ParseBdfFont(text, "cut.bdf");
+        ADD_FAILURE() << "read";
+      } catch (const ToolError& error) {
+        std::cmatch match;
+        ASSERT_TRUE(std::regex_match(error.what(), match, kAtLine)) << error.what();
+        const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        EXPECT_LE(std::stoul(match[1].str()), lines) << error.what();
+      }
+      continue;
+    }
+    const BdfFont read = ParseBdfFont(text, "cut.bdf");
+    EXPECT_EQ(read.ascent_px, font.ascent_px);
+    EXPECT_EQ(read.descent_px, font.descent_px);
+    ASSERT_EQ(read.glyphs.size(), font.glyphs.size());
+    for (size_t g = 0; g < read.glyphs.size(); ++g) {
+      EXPECT_EQ(read.glyphs[g].encoding, font.glyphs[g].encoding);
+      EXPECT_EQ(read.glyphs[g].rows, font.glyphs[g].rows);
     }
   }
 }

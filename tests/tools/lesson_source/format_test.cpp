@@ -209,7 +209,7 @@ palette = "cga1-high"
 name = "BALL"
 png = "art/ball.png"
 )"));
-  const std::vector<pictures::IlbEntryFields> entries = {
+  const std::vector<pictures::ILBEntryFields> entries = {
       {.Name = "BALL", .Packed = pictures::PackImage(BitmapOf(picture))},
       {.Name = "BALL&", .Packed = pictures::PackImage(BitmapOf(mask))}};
   EXPECT_EQ(built.files.at("P.ILB"), pictures::BuildLibrary(entries));

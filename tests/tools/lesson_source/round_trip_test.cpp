@@ -133,7 +133,7 @@ const OddLesson kOddLessons[] = {
     {"a library cut inside its second entry",
      [](LessonBuilder& l) {
        std::vector<uint8_t> library = pictures::BuildLibrary(
-           std::vector<pictures::IlbEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
+           std::vector<pictures::ILBEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
                                                  {.Name = "TWO", .Packed = {1, 2, 3, 4, 5, 6}}});
        library.resize(library.size() - 3);
        l.File("LESSON.ILB", library);

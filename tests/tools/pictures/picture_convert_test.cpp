@@ -256,6 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPng{"HigherThanTheScreen",
                [](const auto& png) { testing::WriteRgbaPng(png, 1, 201, Filled(201, kBlack)); },
                PicturePalette::Mono, "201 pixels high, the screen has 200"},
+        // libpng's own word for what is wrong comes through.
+        BadPng{"CutShort",
+               [](const auto& png) {
+                 testing::WriteRgbaPng(png, 64, 64, Filled(64 * 64, kWhite));
+                 std::filesystem::resize_file(png, 60);
+               },
+               PicturePalette::Mono, "cannot be read as PNG (Read Error)"},
         BadPng{"NotAPng", [](const auto& png) { std::ofstream(png) << "GIF89a"; },
                PicturePalette::Mono, "not a PNG file"},
         BadPng{"Missing", [](const auto&) {}, PicturePalette::Mono,
