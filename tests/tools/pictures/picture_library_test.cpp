@@ -328,7 +328,7 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=mono"}, err), 1);
   EXPECT_EQ(err, "lectern: " + Path("a.png").string() +
                      ": pixel at x 1, y 0 has colour #55FFFF, which palette mono does not have "
-                     "(#000000 #FFFFFF)\n");
+                     "(#000000 #FFFFFF); --fit scales any picture and maps it to a palette\n");
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=7"}, err), 64);
   EXPECT_EQ(run({"import", Path("a.png").string()}, err), 64);
   EXPECT_EQ(run({"export", Path("nothing.ILB").string(), "-o", Path("out").string()}, err), 1);
