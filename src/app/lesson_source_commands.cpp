@@ -45,7 +45,8 @@ namespace fs = std::filesystem;
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
   std::error_code error;
-  return fs::weakly_canonical(fs::absolute(a), error) == fs::weakly_canonical(fs::absolute(b), error);
+  return fs::weakly_canonical(fs::absolute(a), error) ==
+         fs::weakly_canonical(fs::absolute(b), error);
 }
 
 // A lesson folder holds the lesson's files and nothing it was made from: a build into the folder
@@ -56,16 +57,16 @@ std::optional<std::string> SourceHeldBy(const fs::path& folder, const fs::path& 
   if (SameFolder(folder, source.parent_path().empty() ? "." : source.parent_path())) {
     return source.filename().string();
   }
-  static constexpr const char* kSourceExtensions[] = {
-      ".toml", ".png", ".jpg", ".jpeg", ".bin", ".bdf", ".pcf", ".psf",
-      ".gz",   ".fon", ".fnt", ".ttf", ".otf"};
+  static constexpr const char* kSourceExtensions[] = {".toml", ".png", ".jpg", ".jpeg", ".bin",
+                                                      ".bdf",  ".pcf", ".psf", ".gz",   ".fon",
+                                                      ".fnt",  ".ttf", ".otf"};
   std::error_code error;
   std::vector<std::string> found;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     std::string extension = entry.path().extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (entry.is_regular_file(error) && std::ranges::find(kSourceExtensions, extension) !=
-                                            std::end(kSourceExtensions)) {
+    if (entry.is_regular_file(error) &&
+        std::ranges::find(kSourceExtensions, extension) != std::end(kSourceExtensions)) {
       found.push_back(entry.path().filename().string());
     }
   }

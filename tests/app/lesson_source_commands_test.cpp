@@ -91,10 +91,10 @@ TEST(LessonSourceCommands, OutputsNeverLandAmongInputs) {
 
   // Pictures wherever --pictures-dir says, named from the source's folder.
   const auto source = work / "src" / "shop.toml";
-  ASSERT_EQ(run(app::RunDecompileCommand,
-                {lesson_dir, "-o", source.string(), "--pictures-dir", (work / "art").string()},
-                err),
-            0)
+  ASSERT_EQ(
+      run(app::RunDecompileCommand,
+          {lesson_dir, "-o", source.string(), "--pictures-dir", (work / "art").string()}, err),
+      0)
       << err;
   EXPECT_TRUE(std::filesystem::exists(work / "art" / "DOT.png"));
   std::ifstream text(source);
@@ -102,9 +102,11 @@ TEST(LessonSourceCommands, OutputsNeverLandAmongInputs) {
   EXPECT_NE(written.find("png = \"../art/DOT.png\""), std::string::npos) << written;
 
   for (const Refused& c : {
-           Refused{"the source's own folder", {source.string(), "-o", (work / "src").string()},
+           Refused{"the source's own folder",
+                   {source.string(), "-o", (work / "src").string()},
                    "holds shop.toml"},
-           Refused{"a folder of pictures", {source.string(), "-o", (work / "art").string()},
+           Refused{"a folder of pictures",
+                   {source.string(), "-o", (work / "art").string()},
                    "holds DOT.png"},
        }) {
     EXPECT_EQ(run(app::RunBuildCommand, c.args, err), 1) << c.what;

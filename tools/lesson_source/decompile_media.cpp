@@ -63,8 +63,8 @@ bool PacksTo(const PictureImage& picture, std::span<const uint8_t> packed) {
 // NAME& entry), the mask goes into the same PNG as its transparent pixels, as picture export
 // writes it, when it can travel that way unchanged.
 std::optional<std::pair<std::string, std::string>> PngOf(
-    std::span<const uint8_t> packed, std::optional<std::span<const uint8_t>> mask,
-    SideFiles& side, std::string_view wanted) {
+    std::span<const uint8_t> packed, std::optional<std::span<const uint8_t>> mask, SideFiles& side,
+    std::string_view wanted) {
   // The bitmap does not say its depth; its size does, and where both depths fit (pictures of up
   // to four pixels across) the four-colour one is taken.
   for (const int bits : {2, 1}) {
@@ -239,8 +239,7 @@ std::string PrefixOf(const fs::path& source, const fs::path& folder) {
 }  // namespace
 
 SideFiles::SideFiles(const fs::path& source, const fs::path& folder)
-    : folder_(folder.empty() ? SideFolderOf(source) : folder),
-      prefix_(PrefixOf(source, folder_)) {}
+    : folder_(folder.empty() ? SideFolderOf(source) : folder), prefix_(PrefixOf(source, folder_)) {}
 
 std::string SideFiles::Reserve(std::string_view wanted, std::string_view extension) {
   std::string base;

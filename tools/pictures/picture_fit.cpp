@@ -127,8 +127,8 @@ Size FittedSize(const RgbaPixels& source, PixelShape target, BoxSize box) {
   const PixelShape shape = ShapeOf(source);
   const double extent_x = static_cast<double>(source.width_px) * shape.width;
   const double extent_y = static_cast<double>(source.height_px) * shape.height;
-  const double scale = std::min(box.width_px * target.width / extent_x,
-                                box.height_px * target.height / extent_y);
+  const double scale =
+      std::min(box.width_px * target.width / extent_x, box.height_px * target.height / extent_y);
   const auto count = [](double pixels, uint16_t most) {
     // The small allowance keeps a size that is whole in exact arithmetic from rounding away.
     return std::clamp<size_t>(static_cast<size_t>(std::floor(pixels + 0.5 + 1e-9)), 1, most);
@@ -297,15 +297,16 @@ FittedPicture FitPicture(const std::filesystem::path& file, std::optional<Pictur
   for (int attempt = 0;; ++attempt) {
     const LinearImage scaled =
         attempt == 0 ? best->scaled : Resample(linear, size.width_px, size.height_px);
-    const Mapped mapped =
-        options.dither || attempt > 0 ? Map(scaled, LinearColours(best->palette), options.dither)
-                                      : best->plain;
+    const Mapped mapped = options.dither || attempt > 0
+                              ? Map(scaled, LinearColours(best->palette), options.dither)
+                              : best->plain;
     FittedPicture fitted = Picture(scaled, best->palette, mapped);
     if (PacksSmallEnough(fitted)) return fitted;
     if (size.width_px < 2 || size.height_px < 2) {
       throw ToolError(file.string() + ": does not pack into a picture at any size");
     }
-    size = {std::max<size_t>(1, size.width_px * 97 / 100), std::max<size_t>(1, size.height_px * 97 / 100)};
+    size = {std::max<size_t>(1, size.width_px * 97 / 100),
+            std::max<size_t>(1, size.height_px * 97 / 100)};
   }
 }
 

@@ -163,7 +163,7 @@ const OddLesson kOddLessons[] = {
      "png = \"lesson.pictures/BALL.png\"\npalette = \"cga1-high\""},
     {"a library picture and its mask, which travel as one PNG with transparent pixels",
      [](LessonBuilder& l) {
-       const std::vector<uint8_t> rows = {0x1B, 0x00, 0xE4, 0x30};  // 8 x 2 pixels
+       const std::vector<uint8_t> rows = {0x1B, 0x00, 0xE4, 0x30};   // 8 x 2 pixels
        const std::vector<uint8_t> holes = {0x3F, 0x00, 0xFC, 0x30};  // cover where not 0
        l.LibraryPicture("SPR", pictures::PictureBitmap(8, 2, rows));
        l.LibraryPicture("SPR&", pictures::PictureBitmap(8, 2, holes));

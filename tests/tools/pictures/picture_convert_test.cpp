@@ -226,16 +226,20 @@ INSTANTIATE_TEST_SUITE_P(
                PicturePalette::Cga1High,
                "pixel at x 4, y 2 has colour #55FF55, which palette cga1-high does not have "
                "(#000000 #55FFFF #FF55FF #FFFFFF)"},
-        BadPng{"ColourOfNoPalette",
-               [](const auto& png) {
-                 WriteWithOnePixel(png, 5, 3, 1, {0x12, 0x34, 0x56, 255});
-               },
-               std::nullopt, "pixel at x 1, y 0 has colour #123456, which no palette has (" + kEveryPalette + ")"},
+        BadPng{
+            "ColourOfNoPalette",
+            [](const auto& png) {
+              WriteWithOnePixel(png, 5, 3, 1, {0x12, 0x34, 0x56, 255});
+            },
+            std::nullopt,
+            "pixel at x 1, y 0 has colour #123456, which no palette has (" + kEveryPalette + ")"},
         BadPng{"ColoursOfTwoPalettes",
                [](const auto& png) {
                  testing::WriteRgbaPng(png, 3, 1, {kBlack, kLightCyan, kLightGreen});
                },
-               std::nullopt, "its colours #000000 #55FFFF #55FF55 are not all in one palette (" + kEveryPalette + ")"},
+               std::nullopt,
+               "its colours #000000 #55FFFF #55FF55 are not all in one palette (" + kEveryPalette +
+                   ")"},
         BadPng{"BlackAndWhiteOnTheFourColourScreen",
                [](const auto& png) {
                  testing::WriteRgbaPng(png, 2, 1, {kBlack, kWhite});

@@ -147,7 +147,8 @@ TEST_F(PictureFiles, FitComesWithinTheColourErrorBoundOfTheBestPalette) {
   for (const PicturePalette palette : kAllPalettes) {
     SCOPED_TRACE(PaletteName(palette));
     const bool mono = palette == PicturePalette::Mono;
-    const std::vector<Colour> scaled = BlockAverages(photo, 320, 5, mono ? 12 : 6, 64, mono ? 20 : 40);
+    const std::vector<Colour> scaled =
+        BlockAverages(photo, 320, 5, mono ? 12 : 6, 64, mono ? 20 : 40);
     const double nearest = NearestError(scaled, palette);
     if (nearest < best_error) best_error = nearest, best = palette;
 
@@ -205,7 +206,8 @@ TEST_F(PictureFiles, APictureInAPalettesColoursAndSizeFitsToTheSameBytes) {
     PictureImage picture{c.width_px, c.height_px, BitsPerPixelOf(c.palette), {}};
     for (size_t y = 0; y < c.height_px; ++y) {
       for (size_t x = 0; x < c.width_px; ++x) {
-        picture.pixels.push_back(static_cast<uint8_t>((x / 16 + y / 3) % (1u << picture.bits_per_pixel)));
+        picture.pixels.push_back(
+            static_cast<uint8_t>((x / 16 + y / 3) % (1u << picture.bits_per_pixel)));
       }
     }
     ImportedPicture exported{picture, std::nullopt};
@@ -275,8 +277,7 @@ TEST_F(PictureFiles, FitCommandTakesAPhotographAndPlainImportPointsToIt) {
   ASSERT_EQ(run({"import", jpeg, "-o", lib, "--fit", "--dither", "--palette=cga0-high"}, out, err),
             0)
       << err;
-  EXPECT_EQ(out.substr(0, out.find(", colour error")),
-            jpeg + ": cga0-high, 320 x 200 pixels");
+  EXPECT_EQ(out.substr(0, out.find(", colour error")), jpeg + ": cga0-high, 320 x 200 pixels");
   EXPECT_EQ(run({"import", jpeg, "-o", lib, "--fit", "--size=160x100", "--palette=mono"}, out, err),
             0)
       << err;
