@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/tool_commands.h"
+#include "platform/shown_text.h"
 #include "tools/pictures/picture_library.h"
 
 namespace lectern::app {
@@ -85,52 +86,53 @@ ExitStatus RunPictureCommand(const std::vector<std::string>& args) {
       import->add_flag("--fit", fit, "Scale any PNG or JPEG and map it to the palette's colours");
   import->add_flag("--dither", dither, "With --fit: spread each pixel's colour error")
       ->needs(fit_flag);
-  import
-      ->add_option("--size", size, "With --fit: the box to fit into, WxH in the palette's pixels")
+  const auto box_check = [](const std::string& text) {
+    return BoxOf(text) ? std::string() : "a size is WxH, 1 to 640 by 1 to 200: " + text;
+  };
+  import->add_option("--size", size, "With --fit: the box to fit into, WxH in the palette's pixels")
       ->needs(fit_flag)
-      ->check([](const std::string& text) {
-        return BoxOf(text) ? std::string() : "a size is WxH, 1 to 640 by 1 to 200: " + text;
-});
-import->footer(std::string(kImportHelp) + "\n" + kStatusHelp);
-std::string input, export_output, export_palette;
-CLI::App* exporting = cli.add_subcommand("export", "a library's or IMG file's pictures to PNG");
-exporting->add_option("INPUT", input, "LIB.ILB or FILE.IMG")->required();
-exporting->add_option("-o,--output", export_output, "Folder for the PNG files")->required();
-AddPaletteOption(*exporting, export_palette);
-exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
+      ->check(box_check);
+  import->footer(std::string(kImportHelp) + "\n" + kStatusHelp);
+  std::string input, export_output, export_palette;
+  CLI::App* exporting = cli.add_subcommand("export", "a library's or IMG file's pictures to PNG");
+  exporting->add_option("INPUT", input, "LIB.ILB or FILE.IMG")->required();
+  exporting->add_option("-o,--output", export_output, "Folder for the PNG files")->required();
+  AddPaletteOption(*exporting, export_palette);
+  exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
 
-if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
-const auto palette_of = [](const std::string& name) {
-  return name.empty() ? std::nullopt : tools::PaletteByName(name);
-};
-return RunReportingFailures([&] {
-  if (import->parsed()) {
-    const std::vector<std::filesystem::path> files(pngs.begin(), pngs.end());
-    std::optional<tools::FitOptions> fitting;
-    if (fit) fitting = tools::FitOptions{.dither = dither, .box = BoxOf(size)};
-    std::vector<std::string> fitted;
-    size_t written = 0;
-    try {
-      written =
-          tools::ImportPictures(files, import_output, palette_of(import_palette), fitting, &fitted);
-    } catch (const tools::PictureNotExact& error) {
-      throw tools::ToolError(std::string(error.what()) +
-                             "; --fit scales any picture and maps it to a palette");
+  if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
+  const auto palette_of = [](const std::string& name) {
+    return name.empty() ? std::nullopt : tools::PaletteByName(name);
+  };
+  return RunReportingFailures([&] {
+    if (import->parsed()) {
+      const std::vector<std::filesystem::path> files(pngs.begin(), pngs.end());
+      std::optional<tools::FitOptions> fitting;
+      if (fit) fitting = tools::FitOptions{.dither = dither, .box = BoxOf(size)};
+      std::vector<std::string> fitted;
+      size_t written = 0;
+      try {
+        written = tools::ImportPictures(files, import_output, palette_of(import_palette), fitting,
+                                        &fitted);
+      } catch (const tools::PictureNotExact& error) {
+        throw tools::ToolError(std::string(error.what()) +
+                               "; --fit scales any picture and maps it to a palette");
+      }
+      for (const std::string& line : fitted) std::cout << line << '\n';
+      std::error_code error;
+      const auto bytes = std::filesystem::file_size(import_output, error);
+      std::cout << "imported " << files.size() << (files.size() == 1 ? " picture" : " pictures");
+      const size_t masks = written - files.size();
+      if (masks > 0) std::cout << " and " << masks << (masks == 1 ? " mask" : " masks");
+      std::cout << " into " << import_output << " (" << (error ? 0 : bytes) << " bytes)\n";
+      return ExitStatus::Success;
     }
-    for (const std::string& line : fitted) std::cout << line << '\n';
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(import_output, error);
-    std::cout << "imported " << files.size() << (files.size() == 1 ? " picture" : " pictures");
-    const size_t masks = written - files.size();
-    if (masks > 0) std::cout << " and " << masks << (masks == 1 ? " mask" : " masks");
-    std::cout << " into " << import_output << " (" << (error ? 0 : bytes) << " bytes)\n";
-    return ExitStatus::Success;
-  }
-  const tools::ExportReport report =
-      tools::ExportPictures(input, export_output, palette_of(export_palette));
-  for (const std::string& note : report.notes) std::cerr << "lectern: " << note << '\n';
-  return report.complete ? ExitStatus::Success : ExitStatus::OutsideFailure;
-});
-}  // namespace lectern::app
+    const tools::ExportReport report =
+        tools::ExportPictures(input, export_output, palette_of(export_palette));
+    for (const std::string& note : report.notes)
+      std::cerr << "lectern: " << platform::ShownMessage(note) << '\n';
+    return report.complete ? ExitStatus::Success : ExitStatus::OutsideFailure;
+  });
+}
 
 }  // namespace lectern::app
