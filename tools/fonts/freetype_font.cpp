@@ -118,10 +118,10 @@ Face ChooseFace(FT_Library library, std::span<const uint8_t> bytes, Face first,
     if (!face) continue;
     const int height = height_of(face.get());
     const int best_height = height_of(best.get());
-    const bool better =
-        pixel_height_px > 0
-            ? height == pixel_height_px && best_height != pixel_height_px
-            : height <= kMaxRenderHeightPx && (best_height > kMaxRenderHeightPx || height > best_height);
+    const bool better = pixel_height_px > 0
+                            ? height == pixel_height_px && best_height != pixel_height_px
+                            : height <= kMaxRenderHeightPx &&
+                                  (best_height > kMaxRenderHeightPx || height > best_height);
     if (better) best = std::move(face);
   }
   return best;
@@ -172,8 +172,9 @@ CellGlyph GlyphOf(FT_GlyphSlot slot, int ascent_px, int cell_rows, char32_t unic
     for (int x = 0; x < glyph.width_px; ++x) {
       const int cell_row = glyph.top_row + y;
       const bool inside = cell_rows == 0 || (cell_row >= 0 && cell_row < cell_rows);
-      const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
-                                                               : row[x] >= 128;
+      const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                           ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
+                           : row[x] >= 128;
       if (!inside) continue;
       glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) +
                    static_cast<size_t>(x)] = ink ? 1 : 0;
@@ -278,8 +279,8 @@ CellFont CellFontThroughFreeType(std::span<const uint8_t> bytes, const std::stri
   }
 
   const FT_Size_Metrics& metrics = face->size->metrics;
-  const int ascent_px =
-      BdfInteger(face.get(), "FONT_ASCENT").value_or(static_cast<int>((metrics.ascender + 32) >> 6));
+  const int ascent_px = BdfInteger(face.get(), "FONT_ASCENT")
+                            .value_or(static_cast<int>((metrics.ascender + 32) >> 6));
   const int descent_px = BdfInteger(face.get(), "FONT_DESCENT")
                              .value_or(static_cast<int>((-metrics.descender + 32) >> 6));
   CellFont font;
@@ -297,9 +298,8 @@ CellFont CellFontThroughFreeType(std::span<const uint8_t> bytes, const std::stri
       throw ToolError(path + ": the glyph of character code " + std::to_string(code) +
                       " cannot be read");
     }
-    font.glyphs[mapped->code] = GlyphOf(face->glyph, ascent_px,
-                                        *kind == FontKind::Outline ? pixel_height_px : 0,
-                                        mapped->unicode);
+    font.glyphs[mapped->code] = GlyphOf(
+        face->glyph, ascent_px, *kind == FontKind::Outline ? pixel_height_px : 0, mapped->unicode);
   }
   return font;
 }

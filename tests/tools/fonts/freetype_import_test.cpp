@@ -89,8 +89,8 @@ TEST_F(FreeTypeImport, AWindowsFontIsMappedByItsCharacterSet) {
   struct Case {
     const char* what;
     uint8_t charset;
-    uint8_t code;         // in the font
-    int cp437;            // where it lands, -1 nowhere
+    uint8_t code;  // in the font
+    int cp437;     // where it lands, -1 nowhere
   };
   for (const Case& c : {
            Case{"OEM: code page 437 as it is", 255, 0xB0, 0xB0},

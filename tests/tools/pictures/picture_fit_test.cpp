@@ -14,9 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/tool_commands.h"
 #include "picture_fixtures.h"
-#include "platform/machine.h"
 #include "tools/pictures/picture_library.h"
 
 namespace lectern::tools {
@@ -265,12 +263,10 @@ TEST_F(PictureFiles, FitCommandTakesAPhotographAndPlainImportPointsToIt) {
   WriteJpeg(Path("photo.jpg"), 400, 300, PhotoLike(400, 300));
   const std::string lib = Path("L.ILB").string();
   const auto run = [](const std::vector<std::string>& args, std::string& out, std::string& err) {
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int status = platform::ExitCode(app::RunPictureCommand(args));
-    err = ::testing::internal::GetCapturedStderr();
-    out = ::testing::internal::GetCapturedStdout();
-    return status;
+    testing::PictureRun run = testing::RunPictureCommand(args);
+    err = std::move(run.err);
+    out = std::move(run.out);
+    return run.status;
   };
   std::string out, err;
   const std::string jpeg = Path("photo.jpg").string();

@@ -305,12 +305,10 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   const std::string lib = Path("L.ILB").string();
   std::string out;
   const auto run = [&out](const std::vector<std::string>& args, std::string& err) {
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int status = platform::ExitCode(app::RunPictureCommand(args));
-    err = ::testing::internal::GetCapturedStderr();
-    out = ::testing::internal::GetCapturedStdout();
-    return status;
+    testing::PictureRun run = testing::RunPictureCommand(args);
+    err = std::move(run.err);
+    out = std::move(run.out);
+    return run.status;
   };
   std::string err;
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=1"}, err), 0) << err;
