@@ -93,8 +93,10 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
       "test "
       "with too\nfew exits, a program name DOS cannot use) is reported as SOURCE:LINE:COLUMN: "
       "warning: message,\nand the lesson is written; with --werror, warnings are errors.\nA build "
-      "that succeeds ends with one line saying what it wrote.\nThe format is described in "
-      "docs/lesson-source.md.");
+      "that succeeds ends with one line saying what it wrote.\nDIR holds the lesson alone: a "
+      "folder "
+      "that holds the source, or pictures, fonts or other\nsources, is refused.\nExample: lectern "
+      "build lesson.toml -o lesson\nThe format is described in docs/lesson-source.md.");
   if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
   return RunReportingFailures([&] {
     try {
