@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "pictures/img_file.h"
@@ -31,17 +33,13 @@ float LinearOf(uint8_t srgb) {
   return static_cast<float>(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
 }
 
-LinearImage LinearImageOf(const RgbaPixels& pixels) {
-  std::array<float, 256> table{};
+// A source pixel's premultiplied linear colour and coverage, by the table of the 256 levels.
+using LinearTable = std::array<float, 256>;
+
+LinearTable MakeLinearTable() {
+  LinearTable table{};
   for (size_t i = 0; i < table.size(); ++i) table[i] = LinearOf(static_cast<uint8_t>(i));
-  LinearImage image{pixels.width_px, pixels.height_px, {}};
-  image.rgba.resize(pixels.rgba.size());
-  for (size_t i = 0; i < pixels.rgba.size(); i += 4) {
-    const float alpha = pixels.rgba[i + 3] / 255.0F;
-    for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = table[pixels.rgba[i + c]] * alpha;
-    image.rgba[i + 3] = alpha;
-  }
-  return image;
+  return table;
 }
 
 struct Tap {
@@ -69,21 +67,25 @@ std::vector<std::vector<Tap>> AreaTaps(size_t from, size_t to) {
   return taps;
 }
 
-LinearImage Resample(const LinearImage& source, size_t width_px, size_t height_px) {
+// Across first, straight from the file's bytes, so that only pictures of the result's width are
+// ever held in floating point, however large the source.
+LinearImage Resample(const RgbaPixels& source, const LinearTable& table, size_t width_px,
+                     size_t height_px) {
   const auto across = AreaTaps(source.width_px, width_px);
   LinearImage wide{width_px, source.height_px, {}};
   wide.rgba.assign(width_px * source.height_px * 4, 0.0F);
   for (size_t y = 0; y < source.height_px; ++y) {
     for (size_t x = 0; x < width_px; ++x) {
+      float* to = &wide.rgba[(y * width_px + x) * 4];
       for (const Tap& tap : across[x]) {
-        for (size_t c = 0; c < 4; ++c) {
-          wide.rgba[(y * width_px + x) * 4 + c] +=
-              tap.weight * source.rgba[(y * source.width_px + tap.source) * 4 + c];
-        }
+        const uint8_t* from = &source.rgba[(y * source.width_px + tap.source) * 4];
+        const float coverage = from[3] / 255.0F;
+        for (size_t c = 0; c < 3; ++c) to[c] += tap.weight * table[from[c]] * coverage;
+        to[3] += tap.weight * coverage;
       }
     }
   }
-  const auto down = AreaTaps(source.height_px, height_px);
+  const auto down = AreaTaps(wide.height_px, height_px);
   LinearImage result{width_px, height_px, {}};
   result.rgba.assign(width_px * height_px * 4, 0.0F);
   for (size_t y = 0; y < height_px; ++y) {
@@ -258,7 +260,7 @@ FittedPicture FitPicture(const std::filesystem::path& file, std::optional<Pictur
                          const FitOptions& options) {
   const RgbaPixels source = ReadSource(file);
   if (source.width_px == 0 || source.height_px == 0) throw ToolError(file.string() + ": no pixels");
-  const LinearImage linear = LinearImageOf(source);
+  const LinearTable table = MakeLinearTable();
   std::vector<PicturePalette> candidates;
   if (palette) {
     candidates.push_back(*palette);
@@ -280,12 +282,18 @@ FittedPicture FitPicture(const std::filesystem::path& file, std::optional<Pictur
     Mapped plain;
   };
   std::optional<Choice> best;
+  std::map<std::pair<size_t, size_t>, LinearImage> scaled_by_size;
   for (const PicturePalette candidate : candidates) {
     BoxSize box = options.box.value_or(BoxSize{ScreenWidthOf(candidate), kScreenHeightPx});
     box.width_px = std::min(box.width_px, ScreenWidthOf(candidate));
     box.height_px = std::min(box.height_px, kScreenHeightPx);
     const Size size = FittedSize(source, ShapeOf(candidate), box);
-    LinearImage scaled = Resample(linear, size.width_px, size.height_px);
+    // The four-colour palettes share one size; the picture is scaled once for them.
+    const auto key = std::pair{size.width_px, size.height_px};
+    if (!scaled_by_size.contains(key)) {
+      scaled_by_size[key] = Resample(source, table, size.width_px, size.height_px);
+    }
+    LinearImage scaled = scaled_by_size.at(key);
     Mapped plain = Map(scaled, LinearColours(candidate), false);
     if (!best || plain.rms_error < best->plain.rms_error - 1e-9) {
       best = Choice{candidate, std::move(scaled), std::move(plain)};
@@ -296,7 +304,7 @@ FittedPicture FitPicture(const std::filesystem::path& file, std::optional<Pictur
   Size size{best->scaled.width_px, best->scaled.height_px};
   for (int attempt = 0;; ++attempt) {
     const LinearImage scaled =
-        attempt == 0 ? best->scaled : Resample(linear, size.width_px, size.height_px);
+        attempt == 0 ? best->scaled : Resample(source, table, size.width_px, size.height_px);
     const Mapped mapped = options.dither || attempt > 0
                               ? Map(scaled, LinearColours(best->palette), options.dither)
                               : best->plain;
