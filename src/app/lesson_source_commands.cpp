@@ -84,7 +84,8 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
   bool warnings_are_errors = false;
   cli.add_option("SOURCE", source, "The lesson source (.toml)")->required();
   cli.add_option("-o,--output", directory, "Folder for the lesson files (made when missing)")
-      ->required();
+      ->required()
+      ->type_name("FOLDER");
   cli.add_flag("--werror", warnings_are_errors,
                "Treat warnings as errors: report them as errors and write nothing");
   cli.footer(
@@ -127,11 +128,12 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
 ExitStatus RunDecompileCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Writes a lesson source for the lesson in DIR.", "lectern decompile"};
   std::string directory, source, pictures_dir;
-  cli.add_option("DIR", directory, "Folder of the lesson")->required();
+  cli.add_option("DIR", directory, "Folder of the lesson")->required()->type_name("FOLDER");
   cli.add_option("-o,--output", source, "The source to write (.toml)")->required();
   cli.add_option("--pictures-dir", pictures_dir,
                  "Folder for its pictures and big binary parts (default: beside the source, "
-                 "SOURCE-NAME.pictures)");
+                 "SOURCE-NAME.pictures)")
+      ->type_name("FOLDER");
   cli.footer(
       "\nExample: lectern decompile lesson -o work/lesson.toml writes work/lesson.toml and its\n"
       "pictures into work/lesson.pictures/, so that lectern build work/lesson.toml -o\n"
