@@ -50,6 +50,12 @@ bool ReadRows(ReadJob& job) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
+  png_uint_32 per_unit_x = 0, per_unit_y = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &per_unit_x, &per_unit_y, &unit) != 0) {
+    job.out->pixel_aspect_x = per_unit_x;
+    job.out->pixel_aspect_y = per_unit_y;
+  }
   const int colour_type = png_get_color_type(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
   if (colour_type == PNG_COLOR_TYPE_PALETTE) {

@@ -1,6 +1,7 @@
 #include "tools/pictures/picture_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -149,7 +150,21 @@ std::vector<pictures::ILBEntryFields> LibraryEntriesOf(const std::string& name,
 }
 
 size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
-                      std::optional<PicturePalette> palette) {
+                      std::optional<PicturePalette> palette, const std::optional<FitOptions>& fit,
+                      std::vector<std::string>* fitted) {
+  const auto read = [&](const fs::path& png) {
+    if (!fit) return ReadPicturePng(png, palette);
+    FittedPicture picture = FitPicture(png, palette, *fit);
+    if (fitted != nullptr) {
+      char error[16];
+      std::snprintf(error, sizeof error, "%.3f", picture.rms_error);
+      fitted->push_back(png.string() + ": " + PaletteName(picture.palette) + ", " +
+                        std::to_string(picture.imported.picture.width_px) + " x " +
+                        std::to_string(picture.imported.picture.height_px) +
+                        " pixels, colour error " + error);
+    }
+    return std::move(picture.imported);
+  };
   const auto kind = KindOf(output);
   if (!kind) throw ToolError(output.string() + ": name an .ILB library or an .IMG picture");
   if (*kind == OutputKind::Picture) {
@@ -157,7 +172,7 @@ size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       throw ToolError(output.string() + ": an IMG file holds one picture, " +
                       std::to_string(pngs.size()) + " PNG files were given");
     }
-    const ImportedPicture picture = ReadPicturePng(pngs.front(), palette);
+    const ImportedPicture picture = read(pngs.front());
     if (picture.mask) {
       throw ToolError(pngs.front().string() +
                       ": has transparent pixels, but an IMG file holds no mask");
@@ -169,7 +184,7 @@ size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
   std::vector<pictures::ILBEntryFields> entries;
   std::map<std::string, fs::path> taken;
   for (const fs::path& png : pngs) {
-    const ImportedPicture picture = ReadPicturePng(png, palette);
+    const ImportedPicture picture = read(png);
     const std::string name = PictureNameOf(png, picture.mask.has_value());
     for (pictures::ILBEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
       // The player finds only the first of two entries with one name, so a second is a mistake.

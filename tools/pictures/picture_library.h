@@ -12,6 +12,7 @@
 #include "pictures/image_library.h"
 #include "store/record_writer.h"
 #include "tools/pictures/picture_convert.h"
+#include "tools/pictures/picture_fit.h"
 
 namespace lectern::tools {
 
@@ -34,9 +35,13 @@ std::vector<pictures::ILBEntryFields> LibraryEntriesOf(const std::string& name,
 // Reads the PNGs (see ReadPicturePng) and writes `output`: a picture library for a name ending in
 // .ILB, in the order given, or for .IMG (one PNG, no transparency) a single packed picture. Names
 // that repeat, and pictures too large for the screen or the picture buffer, throw ToolError and
-// nothing is written. Returns the number of pictures written, masks counted.
+// nothing is written. With `fit`, each file (PNG or JPEG) is fitted instead (see FitPicture), and
+// `fitted` (when given) gets a line for each: "PATH: PALETTE, W x H pixels, colour error E".
+// Returns the number of pictures written, masks counted.
 size_t ImportPictures(std::span<const std::filesystem::path> pngs,
-                      const std::filesystem::path& output, std::optional<PicturePalette> palette);
+                      const std::filesystem::path& output, std::optional<PicturePalette> palette,
+                      const std::optional<FitOptions>& fit = std::nullopt,
+                      std::vector<std::string>* fitted = nullptr);
 
 struct ExportReport {
   std::vector<std::filesystem::path> written;

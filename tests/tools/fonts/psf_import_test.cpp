@@ -28,7 +28,7 @@ const std::vector<std::string> kLine = {"........", "........", "........", "###
 class PsfImport : public ::testing::Test {
  protected:
   store::FontFields Import(const std::string& name, const std::vector<uint8_t>& bytes) {
-    return ImportPsfFont(
+    return ImportFont(
         dir.Write(name, bytes),
         {.font_name = "T", .warn = [this](const std::string& line) { warnings.push_back(line); }});
   }
@@ -112,7 +112,7 @@ TEST_F(PsfImport, DamagedOrUnsuitableFontsAreRefused) {
     std::string expected;
   };
   const Case cases[] = {
-      {"other bytes", {'h', 'e', 'l', 'l', 'o'}, ": not a PSF font"},
+      {"other bytes", {'h', 'e', 'l', 'l', 'o'}, ": not a font that can be read"},
       {"a cut font", std::vector<uint8_t>(whole.begin(), whole.begin() + 100),
        ": the file ends inside the glyphs"},
       {"a cut header", {0x72, 0xB5, 0x4A, 0x86, 0, 0}, ": the file ends inside the PSF header"},
@@ -204,7 +204,7 @@ TEST_F(PsfImport, ARealConsoleFontBecomesAProportionalFont) {
   const std::filesystem::path file = RealConsoleFont();
   if (file.empty()) GTEST_SKIP() << "no Uni2-VGA8.psf.gz on this machine";
   std::vector<std::string> warnings;
-  const store::FontFields font = ImportPsfFont(
+  const store::FontFields font = ImportFont(
       file, {.font_name = "VGA8", .warn = [&](const std::string& w) { warnings.push_back(w); }});
   for (int code = 33; code <= 126; ++code) {
     const size_t width = ColumnsOf(font, static_cast<uint8_t>(code)).size();

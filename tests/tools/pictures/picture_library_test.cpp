@@ -305,12 +305,10 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   const std::string lib = Path("L.ILB").string();
   std::string out;
   const auto run = [&out](const std::vector<std::string>& args, std::string& err) {
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int status = platform::ExitCode(app::RunPictureCommand(args));
-    err = ::testing::internal::GetCapturedStderr();
-    out = ::testing::internal::GetCapturedStdout();
-    return status;
+    testing::PictureRun run = testing::RunPictureCommand(args);
+    err = std::move(run.err);
+    out = std::move(run.out);
+    return run.status;
   };
   std::string err;
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=1"}, err), 0) << err;
@@ -328,7 +326,7 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=mono"}, err), 1);
   EXPECT_EQ(err, "lectern: " + Path("a.png").string() +
                      ": pixel at x 1, y 0 has colour #55FFFF, which palette mono does not have "
-                     "(#000000 #FFFFFF)\n");
+                     "(#000000 #FFFFFF); --fit scales any picture and maps it to a palette\n");
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=7"}, err), 64);
   EXPECT_EQ(run({"import", Path("a.png").string()}, err), 64);
   EXPECT_EQ(run({"export", Path("nothing.ILB").string(), "-o", Path("out").string()}, err), 1);
