@@ -18,7 +18,8 @@ endif()
 
 # JavaScript exceptions: the player's fatal errors and the end of a run are C++ exceptions, and
 # this is the form of them that Asyncify can unwind through.
-add_compile_options(-Wall -Wextra -fexceptions)
+add_compile_options(-Wall -Wextra -fexceptions
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/src/frontends/web/compat/older_library.h")
 add_link_options(-fexceptions)
 
 # The core without its PNG writer: a page saves no files, and libpng is not built for the browser.

@@ -23,9 +23,10 @@ EM_JS(int, lectern_browser_take_event,
         stringToUTF8(event.key || "", key, key_bytes);
         return event.kind;
       });
-EM_JS(int, lectern_browser_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(int, lectern_browser_hidden, (), { return Module.page.hidden ? 1 : 0; });
 EM_JS(void, lectern_browser_show, (const uint8_t* rgba, int width, int height), {
-  Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  Module.page.showPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width,
+                          height);
 });
 EM_JS(void, lectern_browser_beep, (), { Module.page.beep(); });
 EM_JS(void, lectern_browser_fullscreen, (), { Module.page.toggleFullscreen(); });

@@ -17,6 +17,13 @@ using platform::Machine;
 constexpr uint64_t kShortestTurnMs = 4;
 // The longest the player keeps the browser from its events while it runs without sleeping.
 constexpr uint64_t kLongestRunMs = 16;
+// A player that waits without changing its screen (a blinking cursor between its blinks, a
+// pause) runs this far ahead of real time before it sleeps, so that it wakes a few times a second
+// rather than at every 10 ms step. What it shows is shown on time all the same: a changed screen
+// waits for real time to catch up first. A key wakes it at once, and reaches the lesson before
+// anything the lesson does next is shown; only a lesson that times its learner between two
+// pictures could tell, by less than this.
+constexpr uint64_t kMostAheadMs = 100;
 
 }  // namespace
 
@@ -31,11 +38,17 @@ void WebHost::Bell(Machine&) {
 void WebHost::Idle(Machine& pc, IdleKind kind) {
   feed_.BeginMoment(pc.clock_ms);
   if (kind != IdleKind::BlockingRead) {
-    TurnIfDue(pacer_.SleepMs(pc.clock_ms, PageNowMs()));
+    const uint64_t now_ms = PageNowMs();
+    const uint64_t ahead_ms = pacer_.SleepMs(pc.clock_ms, now_ms);
+    const realtime::ScreenWatch::Look look = screen_watch_.Check(pc, 0, now_ms);
+    if (look.show || ahead_ms >= kMostAheadMs || now_ms >= last_turn_ms_ + kLongestRunMs) {
+      GiveTurn(ahead_ms, WakeOn::TimerOrEvent);
+      last_turn_ms_ = PageNowMs();
+    }
     TakeEvents();
     SleepWhileHidden(pc);
     TakeRepeats();
-    Present(pc, PageNowMs());
+    if (look.show) Show(pc, look.phase);
     ThrowIfStopped();
     if (feed_.HandOver(pc)) KeepKeyScript(recording_.Text());
     return;
@@ -76,7 +89,8 @@ void WebHost::PassStarted(Machine& pc) {
 void WebHost::TurnIfDue(uint64_t sleep_ms) {
   const uint64_t now_ms = PageNowMs();
   if (sleep_ms < kShortestTurnMs && now_ms < last_turn_ms_ + kLongestRunMs) return;
-  GiveTurn(sleep_ms, WakeOn::Timer);
+  // A key ends the sleep: the player answers it at once, catching up on the steps it slept.
+  GiveTurn(sleep_ms, WakeOn::TimerOrEvent);
   last_turn_ms_ = PageNowMs();
 }
 
@@ -157,8 +171,12 @@ void WebHost::ThrowIfStopped() const {
 
 std::optional<uint64_t> WebHost::Present(const Machine& pc, uint64_t now_ms) {
   const realtime::ScreenWatch::Look look = screen_watch_.Check(pc, 0, now_ms);
-  if (!look.show) return look.wake_ms;
-  const platform::RgbImage image = platform::RenderScreen(pc, look.phase);
+  if (look.show) Show(pc, look.phase);
+  return look.wake_ms;
+}
+
+void WebHost::Show(const Machine& pc, platform::BlinkPhase phase) {
+  const platform::RgbImage image = platform::RenderScreen(pc, phase);
   const size_t pixels = static_cast<size_t>(image.width_px) * image.height_px;
   rgba_.resize(pixels * 4);
   for (size_t i = 0; i < pixels; ++i) {
@@ -168,7 +186,6 @@ std::optional<uint64_t> WebHost::Present(const Machine& pc, uint64_t now_ms) {
     rgba_[i * 4 + 3] = 0xFF;
   }
   ShowPicture(rgba_.data(), image.width_px, image.height_px);
-  return look.wake_ms;
 }
 
 }  // namespace lectern::frontends::web

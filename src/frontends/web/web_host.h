@@ -48,13 +48,14 @@ class WebHost : public platform::Host {
   void TakeRepeats();
   void ThrowIfStopped() const;
   // Gives the browser a turn of `sleep_ms` when that is long enough for a timer, or when the
-  // player has kept the browser waiting for a refresh; otherwise goes on at once.
+  // player has kept the browser waiting for a refresh; otherwise goes on at once. For passes.
   void TurnIfDue(uint64_t sleep_ms);
   // While the tab is hidden: sleeps until it is shown again, then restarts the pacing there.
   void SleepWhileHidden(platform::Machine& pc);
   // Shows the screen if it changed and a refresh has passed; returns when the picture next needs
   // attention (a blink, a show held back), if ever.
   std::optional<uint64_t> Present(const platform::Machine& pc, uint64_t now_ms);
+  void Show(const platform::Machine& pc, platform::BlinkPhase phase);
 
   realtime::KeyRecording recording_;
   realtime::KeyFeed feed_{&recording_};

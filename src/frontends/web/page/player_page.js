@@ -26,6 +26,8 @@
     sleeper: null,
     running: false,
     keyScript: '',
+    // The tab's visibility, kept here as the player asks for it at every step.
+    hidden: document.hidden,
 
     // Gives the browser its turn: wakes the player after `sleepMs` (none when negative), or at
     // the next event when `onEvent` is set.
@@ -59,7 +61,8 @@
         screen.height = height;
         fitView();
       }
-      screenContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      // `rgba` is a view of the player's memory, valid only during this call.
+      screenContext.putImageData(new ImageData(rgba, width, height), 0, 0);
       drawView();
     },
 
@@ -151,7 +154,10 @@
   document.addEventListener('keydown', (event) => keyEvent(kKeyDown, event));
   document.addEventListener('keyup', (event) => keyEvent(kKeyUp, event));
   window.addEventListener('blur', () => page.post({ kind: kBlur }));
-  document.addEventListener('visibilitychange', () => page.post({ kind: kVisibility }));
+  document.addEventListener('visibilitychange', () => {
+    page.hidden = document.hidden;
+    page.post({ kind: kVisibility });
+  });
 
   // The player, once its WebAssembly is compiled.
   const playerReady = createLecternPlayer({
@@ -177,16 +183,21 @@
     await stopRun();
     const player = await playerReady;
     const lesson = lessonFiles(files);
-    const folder = '/lessons/' + (++runs);
-    player.FS.mkdirTree(folder);
-    for (const file of lesson.files) player.FS.writeFile(folder + '/' + file.name, file.bytes);
-    page.folderName = lesson.folder ? name + '/' + lesson.folder : name;
+    // The lesson plays from a folder named as the person's was, so that what the player says of
+    // its files ("lectern: tour/TOUR.MOM: ...") names them as they know them.
+    const folderName = (lesson.folder.split('/').pop() || name.replace(/\.zip$/i, '') || 'lesson')
+      .replace(/[/\0]/g, '_');
+    const base = '/lessons/' + (++runs);
+    player.FS.mkdirTree(base + '/' + folderName);
+    for (const file of lesson.files) player.FS.writeFile(base + '/' + folderName + '/' + file.name, file.bytes);
+    player.FS.chdir(base);
+    page.folderName = folderName;
     page.events = [];
     page.keyScript = '';
     page.running = true;
     notice.hidden = true;
     view.focus();
-    lastRun = player.ccall('lectern_web_run', 'number', ['string'], [folder], { async: true })
+    lastRun = player.ccall('lectern_web_run', 'number', ['string'], [folderName], { async: true })
       .catch((error) => {
         page.running = false;
         showNotice(['The player stopped:', '', 'lectern: ' + String(error)]);
