@@ -16,9 +16,8 @@
 namespace {
 
 // NOLINTBEGIN: JavaScript inside the macros.
-EM_JS(void, lectern_page_run_ended, (int status, const char* fatal), {
-  Module.page.runEnded(status, UTF8ToString(fatal));
-});
+EM_JS(void, lectern_page_run_ended, (int status, const char* fatal),
+      { Module.page.runEnded(status, UTF8ToString(fatal)); });
 EM_JS(void, lectern_page_no_lesson, (), { Module.page.noLesson(); });
 // NOLINTEND
 

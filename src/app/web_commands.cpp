@@ -145,10 +145,9 @@ bool IsLessonFile(const fs::path& file) {
   }
   const std::string extension = platform::UpperCaseName(file.extension().string());
   if (extension == ".ILB") return true;
-  return std::any_of(store::kAllFileKinds.begin(), store::kAllFileKinds.end(),
-                     [&extension](store::FileKind kind) {
-                       return extension == store::Extension(kind);
-                     });
+  return std::any_of(
+      store::kAllFileKinds.begin(), store::kAllFileKinds.end(),
+      [&extension](store::FileKind kind) { return extension == store::Extension(kind); });
 }
 
 // {"name": FOLDER, "files": {NAME: BASE64 of the deflated bytes, ...}}, in name order.
@@ -175,11 +174,12 @@ std::string LessonJson(const fs::path& directory, size_t& lesson_bytes) {
 std::string FilledPage(std::string page, const std::string& title,
                        const std::optional<std::string>& lesson_json) {
   const size_t lesson_at = page.find(kLessonMarker);
-  if (lesson_at == std::string::npos) throw tools::ToolError("the player page has no lesson marker");
+  if (lesson_at == std::string::npos)
+    throw tools::ToolError("the player page has no lesson marker");
   const std::string lesson =
-      lesson_json ? "<script type=\"application/json\" id=\"lectern-lesson\">" + *lesson_json +
-                        "</script>"
-                  : std::string();
+      lesson_json
+          ? "<script type=\"application/json\" id=\"lectern-lesson\">" + *lesson_json + "</script>"
+          : std::string();
   page.replace(lesson_at, kLessonMarker.size(), lesson);
   const std::string escaped_title = EscapedHtml(title);
   // The title's markers are all before the lesson and the scripts.
@@ -204,9 +204,10 @@ std::string Kilobytes(size_t bytes) {
 }  // namespace
 
 ExitStatus RunWebPageCommand(const std::vector<std::string>& args) {
-  CLI::App cli{"Writes the browser player into DIR as index.html: a page that opens a lesson folder, "
-               "dropped files or a zip of a lesson, with nothing to install.",
-               "lectern web-page"};
+  CLI::App cli{
+      "Writes the browser player into DIR as index.html: a page that opens a lesson folder, "
+      "dropped files or a zip of a lesson, with nothing to install.",
+      "lectern web-page"};
   std::string directory, title = "Lectern";
   std::optional<std::string> player_page;
   cli.add_option("-o,--output", directory, "Folder for the page (made when missing)")->required();
@@ -225,9 +226,10 @@ ExitStatus RunWebPageCommand(const std::vector<std::string>& args) {
 }
 
 ExitStatus RunWebExportCommand(const std::vector<std::string>& args) {
-  CLI::App cli{"Writes one HTML file that holds the browser player and the lesson in DIR: it plays "
-               "from disk or from any web server, with no network.",
-               "lectern web-export"};
+  CLI::App cli{
+      "Writes one HTML file that holds the browser player and the lesson in DIR: it plays "
+      "from disk or from any web server, with no network.",
+      "lectern web-export"};
   std::string directory, output;
   std::optional<std::string> title, player_page;
   cli.add_option("DIR", directory, "Folder of the lesson")->required();

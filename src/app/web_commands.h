@@ -12,7 +12,8 @@ namespace lectern::app {
 
 using platform::ExitStatus;
 
-ExitStatus RunWebPageCommand(const std::vector<std::string>& args);    // lectern web-page -o DIR
-ExitStatus RunWebExportCommand(const std::vector<std::string>& args);  // lectern web-export DIR -o F
+ExitStatus RunWebPageCommand(const std::vector<std::string>& args);  // lectern web-page -o DIR
+ExitStatus RunWebExportCommand(
+    const std::vector<std::string>& args);  // lectern web-export DIR -o F
 
 }  // namespace lectern::app

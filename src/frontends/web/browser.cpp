@@ -30,9 +30,8 @@ EM_JS(void, lectern_browser_show, (const uint8_t* rgba, int width, int height), 
 });
 EM_JS(void, lectern_browser_beep, (), { Module.page.beep(); });
 EM_JS(void, lectern_browser_fullscreen, (), { Module.page.toggleFullscreen(); });
-EM_JS(void, lectern_browser_key_script, (const char* script), {
-  Module.page.keyScript = UTF8ToString(script);
-});
+EM_JS(void, lectern_browser_key_script, (const char* script),
+      { Module.page.keyScript = UTF8ToString(script); });
 // NOLINTEND
 
 // The bits of the flags word, as the page's script packs them.

@@ -52,9 +52,10 @@ bool equal(const A& a, const B& b, Predicate predicate) {
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
   const int size = static_cast<int>(last - first);
-  const int written = format == chars_format::scientific
-                          ? std::snprintf(first, static_cast<size_t>(size), "%.*e", precision, value)
-                          : std::snprintf(first, static_cast<size_t>(size), "%.*g", precision, value);
+  const int written =
+      format == chars_format::scientific
+          ? std::snprintf(first, static_cast<size_t>(size), "%.*e", precision, value)
+          : std::snprintf(first, static_cast<size_t>(size), "%.*g", precision, value);
   if (written < 0 || written >= size) return {last, errc::value_too_large};
   return {first + written, errc{}};
 }
