@@ -10,9 +10,9 @@ namespace {
 constexpr int kTokensPerLine = 12;
 }  // namespace
 
-KeyRecording::KeyRecording()
+KeyRecording::KeyRecording(std::string_view where)
     : text_(
-          "# Keys typed in a Lectern window, with waits in the player's clock.\n"
+          "# Keys typed in " + std::string(where) + ", with waits in the player's clock.\n"
           "# Replay: lectern play DIR --frontend=headless --keys-file=THIS_FILE\n") {}
 
 void KeyRecording::Wait(uint64_t wait_ms) {

@@ -57,7 +57,7 @@ class WebHost : public platform::Host {
   std::optional<uint64_t> Present(const platform::Machine& pc, uint64_t now_ms);
   void Show(const platform::Machine& pc, platform::BlinkPhase phase);
 
-  realtime::KeyRecording recording_;
+  realtime::KeyRecording recording_{"a Lectern page"};
   realtime::KeyFeed feed_{&recording_};
   realtime::Typematic typematic_;
   // The code of the key whose press is repeating, for its release.
