@@ -48,10 +48,16 @@ const presses = [
   { event: { code: 'Digit2', key: 'é' }, gives: '"é"' },
   { event: { code: 'BracketLeft', key: 'Dead' }, gives: null },
   { event: { code: 'KeyE', key: '€', modifierAltGraph: true }, gives: null },
+  // The browser's own repeat of a held key: the PC's typematic repeats it instead.
+  { event: { code: 'KeyA', key: 'a', repeat: true }, gives: null },
 ];
 
 // After every press, a key that always gives "0", so that a press that gives nothing shows too.
 const marker = '"0"';
+
+async function tokensTyped(page) {
+  return tokensOf(await page.evaluate(() => window.lectern.keyScript()));
+}
 
 function tokensOf(script) {
   return script.split('\n').filter((line) => !line.startsWith('#')).join(' ')
@@ -78,7 +84,7 @@ describe('key presses in the page', () => {
     const { page } = opened;
     const got = [];
     for (const { press, event } of presses) {
-      const before = tokensOf(await page.evaluate(() => window.lectern.keyScript())).length;
+      const before = (await tokensTyped(page)).length;
       if (press) {
         await page.keyboard.press(press);
       } else {
@@ -101,5 +107,28 @@ describe('key presses in the page', () => {
     const table = presses.map((p, i) => `${JSON.stringify(p.press ?? p.event)} -> ${got[i]}` +
       (got[i] === expected[i] ? '' : `   (want ${expected[i]})`));
     assert.deepStrictEqual(got, expected, table.join('\n'));
+  });
+
+  test("a held key repeats at the PC keyboard's pace, from half a second on", async () => {
+    const { page } = opened;
+    const before = (await tokensTyped(page)).length;
+    await page.keyboard.down('KeyB');
+    await page.waitForTimeout(1200);
+    await page.keyboard.up('KeyB');
+    await page.keyboard.press('Digit0');
+    await page.waitForFunction((last) => window.lectern.keyScript().trimEnd().endsWith(last), marker);
+    const typed = (await tokensTyped(page)).slice(before, -1);
+    // The press, then a repeat every 91.7 ms after the first 500 ms: 8 in 1.2 s, give or take
+    // the time the page takes to press and release.
+    assert.ok(typed.every((token) => token === '"b"'), typed.join(' '));
+    assert.ok(typed.length >= 5 && typed.length <= 12, `${typed.length} keys: ${typed.join(' ')}`);
+  });
+
+  test("F11 and Alt+Enter turn the page's fullscreen on and off", async () => {
+    const { page } = opened;
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
   });
 });

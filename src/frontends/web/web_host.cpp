@@ -12,8 +12,8 @@ namespace {
 using platform::IdleKind;
 using platform::Machine;
 
-// A browser keeps a timer that a timer set to no less than about 4 ms; shorter sleeps are left
-// to add up.
+// A browser runs a timer that was set from inside a timer no sooner than about 4 ms later, so
+// shorter sleeps are left to add up.
 constexpr uint64_t kShortestTurnMs = 4;
 // The longest the player keeps the browser from its events while it runs without sleeping.
 constexpr uint64_t kLongestRunMs = 16;
@@ -41,8 +41,14 @@ void WebHost::Idle(Machine& pc, IdleKind kind) {
     const uint64_t now_ms = PageNowMs();
     const uint64_t ahead_ms = pacer_.SleepMs(pc.clock_ms, now_ms);
     const realtime::ScreenWatch::Look look = screen_watch_.Check(pc, 0, now_ms);
-    if (look.show || ahead_ms >= kMostAheadMs || now_ms >= last_turn_ms_ + kLongestRunMs) {
-      GiveTurn(ahead_ms, WakeOn::TimerOrEvent);
+    // A held key's next repeat is due on time too, not after a sleep that runs past it.
+    std::optional<uint64_t> repeat_in_ms;
+    if (const std::optional<uint64_t> repeat_ms = typematic_.NextRepeatMs()) {
+      repeat_in_ms = *repeat_ms > now_ms ? *repeat_ms - now_ms : 0;
+    }
+    if (look.show || ahead_ms >= kMostAheadMs || (repeat_in_ms && ahead_ms >= *repeat_in_ms) ||
+        now_ms >= last_turn_ms_ + kLongestRunMs) {
+      GiveTurn(std::min(ahead_ms, repeat_in_ms.value_or(ahead_ms)), WakeOn::TimerOrEvent);
       last_turn_ms_ = PageNowMs();
     }
     TakeEvents();
