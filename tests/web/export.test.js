@@ -11,15 +11,20 @@ const web = require('./browser.js');
 
 const tour = path.join(web.buildDir, 'tour');
 
-// The menu, the answers section, and an answer typed into its first field, one key at a time.
+// The menu, the answers section, a name and two numbers typed into its fields, and the greeting
+// that adds the numbers up, one key at a time.
+const typed = (text) => [...text].map((c) => ({ token: JSON.stringify(c), key: c === 'A' ? 'Shift+KeyA' : c }));
 const walk = [
   { token: 'Enter', key: 'Enter' },
   { token: 'Enter', key: 'Enter' },
   { token: '"a"', key: 'a' },
   { token: 'Enter', key: 'Enter' },
-  { token: '"A"', key: 'Shift+KeyA' },
-  { token: '"d"', key: 'd' },
-  { token: '"a"', key: 'a' },
+  ...typed('Ada'),
+  { token: 'Enter', key: 'Enter' },
+  ...typed('12'),
+  { token: 'Enter', key: 'Enter' },
+  ...typed('30.5'),
+  { token: 'Enter', key: 'Enter' },
   { token: 'Enter', key: 'Enter' },
 ];
 
