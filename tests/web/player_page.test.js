@@ -49,6 +49,22 @@ describe('the player page', () => {
     assert.deepStrictEqual(opened.errors, []);
   });
 
+  test('plays a zip dropped on it', async () => {
+    const entries = {};
+    for (const name of fs.readdirSync(tour)) {
+      entries[name] = new Uint8Array(fs.readFileSync(path.join(tour, name)));
+    }
+    const opened = await web.openPage(browser, index);
+    await opened.page.evaluate((bytes) => {
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([new Uint8Array(bytes)], 'tour.zip'));
+      document.getElementById('stage').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+    }, [...fflate.zipSync(entries)]);
+    await web.expectCanvas(opened.page, firstScreen, 'the first screen');
+    assert.deepStrictEqual(opened.errors, []);
+  });
+
   test('says which folder holds no lesson, and plays the next one opened', async () => {
     const empty = path.join(folder, 'holiday photos');
     fs.mkdirSync(empty);

@@ -264,14 +264,23 @@
     stage.addEventListener('drop', async (event) => {
       event.preventDefault();
       stage.classList.remove('dropping');
-      const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry()).filter(Boolean);
+      // Folders come as entries to walk; a file the browser gives no entry for comes as it is.
+      const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
+      const entries = items.map((item) => item.webkitGetAsEntry());
       const files = [];
-      for (const entry of entries) await readEntry(entry, '', files);
+      for (let i = 0; i < items.length; ++i) {
+        if (entries[i]) {
+          await readEntry(entries[i], '', files);
+        } else {
+          const file = items[i].getAsFile();
+          if (file) files.push({ path: file.name, bytes: await bytesOf(file) });
+        }
+      }
       if (files.length === 1 && /\.zip$/i.test(files[0].path)) {
         await playZip(new File([files[0].bytes], files[0].path));
         return;
       }
-      const name = entries.length === 1 && entries[0].isDirectory ? entries[0].name : 'the dropped files';
+      const name = entries.length === 1 && entries[0]?.isDirectory ? entries[0].name : 'the dropped files';
       await play(files, name);
     });
     showNotice(['Open a lesson folder, or a zip of one, with the buttons above,',
