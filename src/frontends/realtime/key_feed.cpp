@@ -11,9 +11,9 @@ constexpr int kTokensPerLine = 12;
 }  // namespace
 
 KeyRecording::KeyRecording(std::string_view where)
-    : text_(
-          "# Keys typed in " + std::string(where) + ", with waits in the player's clock.\n"
-          "# Replay: lectern play DIR --frontend=headless --keys-file=THIS_FILE\n") {}
+    : text_("# Keys typed in " + std::string(where) +
+            ", with waits in the player's clock.\n"
+            "# Replay: lectern play DIR --frontend=headless --keys-file=THIS_FILE\n") {}
 
 void KeyRecording::Wait(uint64_t wait_ms) {
   if (wait_ms == 0) return;
