@@ -187,6 +187,11 @@
     // its files ("lectern: tour/TOUR.MOM: ...") names them as they know them.
     const folderName = (lesson.folder.split('/').pop() || name.replace(/\.zip$/i, '') || 'lesson')
       .replace(/[/\0]/g, '_');
+    // The files of the lesson before are not needed any more.
+    if (runs > 0) {
+      player.FS.chdir('/');
+      removeFolder(player.FS, '/lessons/' + runs);
+    }
     const base = '/lessons/' + (++runs);
     player.FS.mkdirTree(base + '/' + folderName);
     for (const file of lesson.files) player.FS.writeFile(base + '/' + folderName + '/' + file.name, file.bytes);
@@ -203,6 +208,16 @@
         showNotice(['The player stopped:', '', 'lectern: ' + String(error)]);
       });
     return lastRun;
+  }
+
+  function removeFolder(files, folder) {
+    for (const name of files.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      if (files.isDir(files.stat(path).mode)) removeFolder(files, path);
+      else files.unlink(path);
+    }
+    files.rmdir(folder);
   }
 
   // The files of the lesson's folder: of all the folders given, the least deep one that holds a
