@@ -54,9 +54,10 @@ void ReadFrame(Compilation& c, const toml::table& table) {
   // The player finds a frame by name as the first frame of that name, so a second frame of the
   // same name is only ever reached by number: almost always a copy that kept its name. Showing
   // one name on several frames is allowed when the source says so.
-  const auto first = std::find_if(c.frames.begin(), c.frames.end(), [&](const FrameNode& other) {
-    return !f.Name.empty() && other.fields.Name == f.Name;
-  });
+  const auto named = f.Name.empty() ? c.first_frame_named.end() : c.first_frame_named.find(f.Name);
+  const auto first = named == c.first_frame_named.end()
+                         ? c.frames.end()
+                         : c.frames.begin() + static_cast<std::ptrdiff_t>(named->second);
   const toml::node* shared = r.Take("shared_name");
   if (shared != nullptr) {
     const auto* flag = shared->as_boolean();
@@ -87,6 +88,7 @@ void ReadFrame(Compilation& c, const toml::table& table) {
     frame.raw_where = raw->source();
   }
   r.Finish();
+  if (!f.Name.empty()) c.first_frame_named.try_emplace(f.Name, c.frames.size());
   c.frames.push_back(std::move(frame));
 }
 
