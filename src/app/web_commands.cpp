@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/module_loader.h"
 #include "app/tool_commands.h"
 #include "platform/files.h"
 #include "store/file_kinds.h"
@@ -25,14 +26,15 @@ constexpr std::string_view kPageFile = "lectern-page.html";
 constexpr std::string_view kTitleMarker = "{{TITLE}}";
 constexpr std::string_view kLessonMarker = "<!--LECTERN:LESSON-->";
 
-// Where the browser build's page is looked for, beside the program: in a folder of its own when
-// installed, and in the source tree's browser build when lectern runs from its build folder.
+// Where the browser build's page is looked for, from the program's folder: in web/ beside it,
+// in the installed data folder, and in the source tree's browser build when lectern runs from
+// its build folder.
 std::vector<fs::path> PageCandidates() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const fs::path bin = program.parent_path();
-  return {bin / "web" / kPageFile, bin.parent_path() / "share" / "lectern" / "web" / kPageFile,
+  const std::optional<fs::path> program = RunningProgram();
+  if (!program) return {};
+  const fs::path bin = program->parent_path();
+  return {bin / "web" / kPageFile,
+          (bin / LECTERN_DATA_FOLDER / "web" / kPageFile).lexically_normal(),
           bin.parent_path() / "build-web" / "web" / kPageFile};
 }
 
