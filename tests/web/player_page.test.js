@@ -26,12 +26,15 @@ describe('the player page', () => {
     fs.rmSync(folder, { recursive: true, force: true });
   });
 
-  test('plays a lesson folder given through its folder input', async () => {
+  test('plays a lesson folder given through its folder input, and starts it again when opened again', async () => {
     const opened = await web.openPage(browser, index);
     await opened.page.setInputFiles('#open-folder', tour);
     await web.expectCanvas(opened.page, firstScreen, 'the first screen');
     await opened.page.keyboard.press('Enter');
     await web.expectCanvas(opened.page, web.referenceScreenshot(tour, 'Enter', folder), 'after Enter');
+    // The lesson playing ends, and the one opened starts from its beginning.
+    await opened.page.setInputFiles('#open-folder', tour);
+    await web.expectCanvas(opened.page, firstScreen, 'the first screen again');
     assert.deepStrictEqual(web.outsideRequests(opened), []);
     assert.deepStrictEqual(opened.errors, []);
   });
@@ -75,17 +78,6 @@ describe('the player page', () => {
     assert.match(notice, /There is no lesson in this folder:\s+holiday photos/);
     await opened.page.setInputFiles('#open-folder', tour);
     await web.expectCanvas(opened.page, firstScreen, 'the first screen');
-  });
-
-  test('ends the lesson playing when another one is opened', async () => {
-    const opened = await web.openPage(browser, index);
-    await opened.page.setInputFiles('#open-folder', tour);
-    await web.expectCanvas(opened.page, firstScreen, 'the first screen');
-    await opened.page.keyboard.press('Enter');
-    await web.expectCanvas(opened.page, web.referenceScreenshot(tour, 'Enter', folder), 'after Enter');
-    await opened.page.setInputFiles('#open-folder', tour);
-    await web.expectCanvas(opened.page, firstScreen, 'the first screen again');
-    assert.deepStrictEqual(opened.errors, []);
   });
 
   test('a zip that is not one is reported on the page', async () => {
