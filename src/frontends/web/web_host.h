@@ -4,11 +4,12 @@
 // page's: its events, the canvas, the bell through Web Audio and fullscreen.
 //
 // The player runs on the browser's own thread, so every wait gives the browser its turn (the
-// player's stack is unwound and rewound by Asyncify) and nothing ever spins: a wait step sleeps
-// on a timer until the real time its clock stands for, a blocking read sleeps until a key, a
-// blink or a held key's repeat is due, and a hidden tab sleeps until it is shown again, its clock
-// held still meanwhile. A player that never waits still gives the browser a turn at least once
-// per refresh, so that the page keeps answering.
+// player's stack is unwound and rewound by Asyncify) and nothing ever spins: wait steps sleep on
+// a timer until the real time their clock stands for (a few steps at a time while the screen
+// stays the same, each change shown on time), a blocking read sleeps until a key, a blink or a
+// held key's repeat is due, and a hidden tab sleeps until it is shown again, its clock held still
+// meanwhile. A player that never waits still gives the browser a turn at least once per refresh,
+// so that the page keeps answering.
 #pragma once
 
 #include <cstdint>
