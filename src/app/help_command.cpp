@@ -166,9 +166,12 @@ std::string CommandListText() {
   std::string text =
       "Usage: lectern [COMMAND] [ARGUMENTS]   (a first word that names no command: play)\n\n"
       "Commands:\n";
+  // The summaries start in one column, two spaces after the longest name.
+  size_t longest = 0;
+  for (const Command& command : kCommands) longest = std::max(longest, command.name.size());
   for (const Command& command : kCommands) {
     std::string name(command.name);
-    name.resize(11, ' ');
+    name.resize(longest + 2, ' ');
     text += "  " + name + std::string(command.summary) + '\n';
   }
   return text +
