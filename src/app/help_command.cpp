@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/play_options.h"
 #include "app/tool_commands.h"
+#include "app/web_commands.h"
 #include "platform/key_names.h"
 #include "platform/near_names.h"
 #include "tools/lesson_source/key_forms.h"
@@ -14,7 +15,7 @@
 namespace lectern::app {
 namespace {
 
-constexpr std::array<Command, 6> kCommands = {{
+constexpr std::array<Command, 8> kCommands = {{
     {"play", "Plays a lesson, in a window or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
@@ -22,6 +23,10 @@ constexpr std::array<Command, 6> kCommands = {{
     {"picture", "Converts pictures between PNG files and picture libraries or IMG files",
      RunPictureCommand},
     {"font", "Turns bitmap fonts into FONTS records; draws a font as a PNG sheet", RunFontCommand},
+    {"web-page", "Writes the browser player: a page that opens lesson folders and zips",
+     RunWebPageCommand},
+    {"web-export", "Writes one HTML file that plays a lesson in a browser, offline",
+     RunWebExportCommand},
     {"help", "Shows a command's help (lectern help COMMAND); lectern help keys lists key names",
      RunHelpCommand},
 }};
@@ -162,9 +167,12 @@ std::string CommandListText() {
   std::string text =
       "Usage: lectern [COMMAND] [ARGUMENTS]   (a first word that names no command: play)\n\n"
       "Commands:\n";
+  // The summaries start in one column, two spaces after the longest name.
+  size_t longest = 0;
+  for (const Command& command : kCommands) longest = std::max(longest, command.name.size());
   for (const Command& command : kCommands) {
     std::string name(command.name);
-    name.resize(11, ' ');
+    name.resize(longest + 2, ' ');
     text += "  " + name + std::string(command.summary) + '\n';
   }
   return text +
