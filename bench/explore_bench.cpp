@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/explore_run.h"
 #include "lesson_builder.h"
 #include "store/record_layouts.h"
 #include "tools/explore/explore.h"
@@ -40,6 +41,7 @@ void BM_ExploreTree(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   BuildTree(lesson, frames);
   ExploreOptions options;
+  options.run_script = app::RunExploreScript;
   options.jobs = static_cast<unsigned>(state.range(1));
   size_t states = 0;
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/explore_run.h"
 #include "app/tool_commands.h"
 #include "platform/shown_text.h"
 #include "tools/explore/explore.h"
@@ -90,7 +91,7 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
   return RunReportingFailures([&] {
     if (!check.empty()) {
       const tools::explore::CheckResult result =
-          tools::explore::CheckStoryboard(check, jobs, std::cout);
+          tools::explore::CheckStoryboard(check, RunExploreScript, jobs, std::cout);
       std::cerr << "lectern: " << result.screens - result.differing_screens << " of "
                 << result.screens << " screens and " << result.paths - result.differing_paths
                 << " of " << result.paths << " paths that stop as before\n";
@@ -103,6 +104,7 @@ ExitStatus RunExploreCommand(const std::vector<std::string>& args) {
     if (!answers_file.empty()) options.run.answers = ReadAnswers(answers_file);
     options.run.lesson_answers = !no_lesson_answers;
     options.jobs = jobs;
+    options.run_script = RunExploreScript;
     fs::create_directories(fs::path(output) / "scripts", error);
     if (error) {
       throw tools::ToolError(platform::ShownMessage(output) + ": cannot make this folder (" +

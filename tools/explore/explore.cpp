@@ -17,8 +17,8 @@ struct Job {
 
 // Runs every job's script, on `jobs` threads: each run is a player of its own, and players share
 // nothing but the lesson's files, which they only read.
-std::vector<RunView> RunAll(const LessonImage& lesson, const std::vector<Job>& work,
-                            const RunOptions& options, unsigned jobs,
+std::vector<RunView> RunAll(const ScriptRunner& run_script, const LessonImage& lesson,
+                            const std::vector<Job>& work, const RunOptions& options, unsigned jobs,
                             const std::unordered_map<uint64_t, size_t>& known) {
   // `known` is only read while the runs go on; only a state not seen before needs its picture.
   const auto wants_screen = [&known](uint64_t hash) { return known.count(hash) == 0; };
@@ -26,7 +26,7 @@ std::vector<RunView> RunAll(const LessonImage& lesson, const std::vector<Job>& w
   std::atomic<size_t> next{0};
   const auto worker = [&] {
     for (size_t i = next++; i < work.size(); i = next++) {
-      views[i] = RunScript(lesson, work[i].script, options, false, wants_screen);
+      views[i] = run_script(lesson, work[i].script, options, false, wants_screen);
     }
   };
   const unsigned threads =
@@ -47,7 +47,7 @@ Storyboard Explore(const std::filesystem::path& lesson_directory, const ExploreO
   board.seed = options.run.seed;
   board.pass_limit = options.run.pass_limit;
 
-  RunView start = RunScript(lesson, "", options.run, /*want_frame_names=*/true);
+  RunView start = options.run_script(lesson, "", options.run, /*want_frame_names=*/true, {});
   board.frame_names = std::move(start.frame_names);
   std::unordered_map<uint64_t, size_t> known{{start.hash, 0}};
   if (options.new_screen) options.new_screen(0, start.image);
@@ -85,7 +85,8 @@ Storyboard Explore(const std::filesystem::path& lesson_directory, const ExploreO
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
     if (options.progress) options.progress(board.states.size(), pending.size());
 
-    std::vector<RunView> views = RunAll(lesson, work, options.run, options.jobs, known);
+    std::vector<RunView> views =
+        RunAll(options.run_script, lesson, work, options.run, options.jobs, known);
     for (size_t i = 0; i < work.size(); ++i) {
       const Job& job = work[i];
       if (views[i].end != RunEnd::Waits) {

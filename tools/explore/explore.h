@@ -14,6 +14,7 @@
 namespace lectern::tools::explore {
 
 struct ExploreOptions {
+  ScriptRunner run_script;  // required
   RunOptions run;
   size_t max_states = 2000;
   size_t max_depth = 0;  // 0: no bound

@@ -7,16 +7,11 @@
 #include <set>
 #include <span>
 
-#include "frontends/headless/headless_host.h"
-#include "frontends/headless/key_script.h"
 #include "logic/data_records.h"
-#include "platform/errors.h"
 #include "platform/key_bytes.h"
 #include "platform/key_names.h"
 #include "platform/shown_screen.h"
 #include "platform/shown_text.h"
-#include "shell/main_loop.h"
-#include "shell/player.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
 
@@ -26,35 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ExitStatus;
 using store::FileKind;
-
-// The headless front-end as `lectern --keys-file` uses it, so that every script replays there
-// exactly, plus a bound on the passes after the last key: a frame that never waits again would
-// otherwise run until the idle limit, or for ever when it does not even test the keyboard.
-class BoundedHost final : public platform::Host {
- public:
-  BoundedHost(std::vector<frontends::headless::ScriptToken> tokens, uint64_t pass_limit,
-              const shell::Player& player)
-      : inner_(std::move(tokens)), pass_limit_(pass_limit), player_(player) {}
-
-  void Idle(platform::Machine& pc, platform::IdleKind kind) override { inner_.Idle(pc, kind); }
-  void PassStarted(platform::Machine&) override {
-    if (!inner_.ScriptUsedUp()) return;
-    if (++passes_after_script_ > pass_limit_) throw platform::RunEnded{ExitStatus::MaxPasses};
-    // A frame that passes on without waiting is never a state of its own; it is still reached.
-    if (std::find(passed_.begin(), passed_.end(), player_.CurrentFrame) == passed_.end()) {
-      passed_.push_back(player_.CurrentFrame);
-    }
-  }
-  // The frames of the passes after the last key, each once, in the order they ran.
-  std::vector<int16_t>& passed() { return passed_; }
-
- private:
-  frontends::headless::HeadlessHost inner_;
-  uint64_t pass_limit_;
-  uint64_t passes_after_script_ = 0;
-  const shell::Player& player_;
-  std::vector<int16_t> passed_;
-};
 
 // A 64-bit hash over the bytes of everything a state is told apart by, eight bytes a step (the
 // screen's picture alone is hundreds of kilobytes, hashed for every run).
@@ -275,18 +241,9 @@ LessonImage ReadLessonFolder(const fs::path& directory) {
   return {directory, std::move(files)};
 }
 
-RunView RunScript(const LessonImage& lesson, const std::string& script, const RunOptions& options,
-                  bool want_frame_names, const std::function<bool(uint64_t)>& wants_screen) {
-  platform::Machine pc;
-  pc.directory = lesson.directory;
-  pc.files = lesson.files;
-  shell::RunOptions run_options;
-  run_options.seed = options.seed;
-  shell::Player player(pc, run_options);
-  BoundedHost host(frontends::headless::ParseKeyScript(script).tokens, options.pass_limit, player);
-  pc.host = &host;
-
-  const shell::RunOutcome outcome = shell::RunLesson(player);
+RunView ViewOfRun(shell::Player& player, const shell::RunOutcome& outcome,
+                  std::vector<int16_t> passed, const RunOptions& options, bool want_frame_names,
+                  const std::function<bool(uint64_t)>& wants_screen) {
   RunView view;
   switch (outcome.status) {
     case ExitStatus::Success:
@@ -304,10 +261,10 @@ RunView RunScript(const LessonImage& lesson, const std::string& script, const Ru
       break;
   }
   view.frame = player.CurrentFrame;
-  view.passed = std::move(host.passed());
+  view.passed = std::move(passed);
   view.frame_name = store::Name(player.store.Current(FileKind::MOM));
   view.hash = HashState(player, view.end);
-  if (!wants_screen || wants_screen(view.hash)) view.image = platform::RenderScreen(pc);
+  if (!wants_screen || wants_screen(view.hash)) view.image = platform::RenderScreen(player.pc);
   if (view.end == RunEnd::Waits && options.want_steps) view.steps = BranchSteps(player, options);
   if (want_frame_names) {
     for (size_t n = 0; n < player.store.Count(FileKind::MOM); ++n) {

@@ -1,8 +1,10 @@
-// One headless run of a lesson from its start with a key script, in memory: the storyboard's
-// way of reaching a state. A Player holds a reference to its Machine and the frame names an open
-// file, and a key wait happens deep inside a pass, so a state cannot be copied and resumed;
-// instead each state is reached again by replaying its script from the start, on files read
-// once into memory so that a replay touches no disk.
+// What the storyboard learns from one run of a lesson from its start with a key script: the
+// storyboard's way of reaching a state. A Player holds a reference to its Machine and the frame
+// names an open file, and a key wait happens deep inside a pass, so a state cannot be copied and
+// resumed; instead each state is reached again by replaying its script from the start, on files
+// read once into memory so that a replay touches no disk. The run itself is played by the
+// command line's headless player (app/explore_run.h), handed in as a ScriptRunner: the tools
+// know the player, not the front-ends.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/render.h"
+#include "shell/main_loop.h"
+#include "shell/player.h"
 
 namespace lectern::tools::explore {
 
@@ -62,11 +66,17 @@ struct RunView {
   std::vector<std::string> frame_names;
 };
 
-// `script` is key script text; it must parse. The screen is rendered only when `wants_screen`
-// says so for the state's hash (always when it is empty): most runs of a walk reach a state
-// already seen, whose picture is not needed again.
-RunView RunScript(const LessonImage& lesson, const std::string& script, const RunOptions& options,
-                  bool want_frame_names = false,
-                  const std::function<bool(uint64_t)>& wants_screen = {});
+// Plays `script` (key script text; it must parse) from the lesson's start. The screen is
+// rendered only when `wants_screen` says so for the state's hash (always when it is empty): most
+// runs of a walk reach a state already seen, whose picture is not needed again.
+using ScriptRunner = std::function<RunView(const LessonImage& lesson, const std::string& script,
+                                           const RunOptions& options, bool want_frame_names,
+                                           const std::function<bool(uint64_t)>& wants_screen)>;
+
+// The view of a run that has ended as `outcome` says, from its player. `passed`: the frames of
+// the passes after the last key.
+RunView ViewOfRun(shell::Player& player, const shell::RunOutcome& outcome,
+                  std::vector<int16_t> passed, const RunOptions& options, bool want_frame_names,
+                  const std::function<bool(uint64_t)>& wants_screen);
 
 }  // namespace lectern::tools::explore

@@ -284,7 +284,8 @@ void WriteStoryboard(const Storyboard& board, const fs::path& out, const ShotFor
   WriteFile(out / "index.html", IndexHtml(board));
 }
 
-CheckResult CheckStoryboard(const fs::path& out, unsigned jobs, std::ostream& report) {
+CheckResult CheckStoryboard(const fs::path& out, const ScriptRunner& run_script, unsigned jobs,
+                            std::ostream& report) {
   const fs::path listing = out / "storyboard.json";
   json board;
   try {
@@ -324,7 +325,7 @@ CheckResult CheckStoryboard(const fs::path& out, unsigned jobs, std::ostream& re
         }
         std::ostringstream text;
         text << file.rdbuf();
-        RunView view = RunScript(lesson, text.str(), options);
+        RunView view = run_script(lesson, text.str(), options, false, {});
         view.image = Shot(view.image, form);
         const std::optional<platform::RgbImage> expected = platform::ReadPng(png);
         if (!expected) {
@@ -351,7 +352,8 @@ CheckResult CheckStoryboard(const fs::path& out, unsigned jobs, std::ostream& re
     // A path that ended the walk must end the same way still.
     for (const json& leaf : board.at("leaves")) {
       ++result.paths;
-      const RunView view = RunScript(lesson, leaf.at("keys").get<std::string>(), options);
+      const RunView view =
+          run_script(lesson, leaf.at("keys").get<std::string>(), options, false, {});
       const std::string fatal = view.end == RunEnd::Fatal ? "lectern: " + view.fatal : "";
       if (EndName(view.end) != leaf.at("end").get<std::string>() ||
           fatal != leaf.value("fatal", std::string())) {

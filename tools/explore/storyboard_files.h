@@ -40,6 +40,7 @@ struct CheckResult {
 };
 // Replays every script of the storyboard in `out` and compares each screen with its PNG, naming
 // each that differs on `report`. Throws ToolError when the storyboard cannot be read.
-CheckResult CheckStoryboard(const std::filesystem::path& out, unsigned jobs, std::ostream& report);
+CheckResult CheckStoryboard(const std::filesystem::path& out, const ScriptRunner& run_script,
+                            unsigned jobs, std::ostream& report);
 
 }  // namespace lectern::tools::explore

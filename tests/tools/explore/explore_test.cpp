@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/explore_run.h"
 #include "lesson_builder.h"
 #include "platform/png_file.h"
 #include "program_run.h"
@@ -26,6 +27,13 @@ using tools::explore::Explore;
 using tools::explore::ExploreOptions;
 using tools::explore::RunEnd;
 using tools::explore::Storyboard;
+
+// The walk's options as the command line gives them by default.
+ExploreOptions DefaultOptions() {
+  ExploreOptions options;
+  options.run_script = app::RunExploreScript;
+  return options;
+}
 
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
@@ -83,7 +91,7 @@ std::vector<std::string> ScriptsAt(const Storyboard& board, int16_t frame) {
 TEST(Explore, ReachesEveryScreenOnceThroughBranchLoopAndField) {
   testing::LessonBuilder lesson;
   BuildQuizLesson(lesson);
-  const Storyboard board = Explore(lesson.directory(), ExploreOptions{});
+  const Storyboard board = Explore(lesson.directory(), DefaultOptions());
 
   EXPECT_FALSE(board.state_bound_reached);
   // The loop through ALPHA comes back to the menu as it was: one state, reached twice.
@@ -111,7 +119,7 @@ TEST(Explore, ReachesEveryScreenOnceThroughBranchLoopAndField) {
 TEST(Explore, OffersOnlyTheGivenAnswersWhenTheLessonsAreLeftOut) {
   testing::LessonBuilder lesson;
   BuildQuizLesson(lesson);
-  ExploreOptions options;
+  ExploreOptions options = DefaultOptions();
   options.run.answers = {"7"};
   options.run.lesson_answers = false;
   const Storyboard board = Explore(lesson.directory(), options);
@@ -122,8 +130,8 @@ TEST(Explore, OffersOnlyTheGivenAnswersWhenTheLessonsAreLeftOut) {
 TEST(Explore, IsTheSameWhateverTheNumberOfJobs) {
   testing::LessonBuilder lesson;
   BuildQuizLesson(lesson);
-  ExploreOptions one;
-  ExploreOptions many;
+  const ExploreOptions one = DefaultOptions();
+  ExploreOptions many = DefaultOptions();
   many.jobs = 4;
   const Storyboard a = Explore(lesson.directory(), one);
   const Storyboard b = Explore(lesson.directory(), many);
@@ -142,7 +150,7 @@ TEST(Explore, KeepsToItsBounds) {
     size_t max_depth;
   };
   for (const Case bound : {Case{3, 0}, Case{2000, 1}, Case{2000, 2}}) {
-    ExploreOptions options;
+    ExploreOptions options = DefaultOptions();
     options.max_states = bound.max_states;
     options.max_depth = bound.max_depth;
     const Storyboard board = Explore(lesson.directory(), options);
@@ -163,7 +171,7 @@ TEST(Explore, CutsOffAFrameThatNeverWaitsAndListsAFatalError) {
       {.Name = "START", .XkyIndex = lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 1}})});
   lesson.AddFrame({.Name = "SPIN"});
   lesson.Write();
-  ExploreOptions options;
+  ExploreOptions options = DefaultOptions();
   options.run.pass_limit = 50;
   const Storyboard board = Explore(lesson.directory(), options);
   ASSERT_EQ(board.states.size(), 1u);
@@ -182,7 +190,7 @@ TEST(Explore, CutsOffAFrameThatNeverWaitsAndListsAFatalError) {
   damaged.AddFrame({.Name = "START"});
   damaged.AddRaw(store::FileKind::MOM, std::vector<uint8_t>(3, 0));
   damaged.Write();
-  const Storyboard stopped = Explore(damaged.directory(), ExploreOptions{});
+  const Storyboard stopped = Explore(damaged.directory(), DefaultOptions());
   ASSERT_EQ(stopped.states.size(), 1u);
   EXPECT_EQ(stopped.states[0].view.end, RunEnd::Fatal);
   EXPECT_NE(stopped.states[0].view.fatal.find(".MOM"), std::string::npos)

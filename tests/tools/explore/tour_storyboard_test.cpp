@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/explore_run.h"
 #include "platform/png_file.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -58,6 +59,7 @@ TEST(TourStoryboard, ReachesEveryFrameTheTourScriptVisits) {
   ASSERT_FALSE(visited.empty());
 
   tools::explore::ExploreOptions options;
+  options.run_script = app::RunExploreScript;
   options.max_states = 450;
   options.jobs = 8;
   const tools::explore::Storyboard board = tools::explore::Explore(kTourDir, options);
