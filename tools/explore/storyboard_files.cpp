@@ -53,26 +53,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 std::string Html(std::string_view text) {
-  std::string out;
-  for (const char ch : text) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  return out;
+  return platform::EscapedHtml(text);
 }
 
 // The frame a state belongs to on the page, or nothing for a state past the lesson's end.

@@ -223,9 +223,10 @@ TEST(ExploreCommand, PageLinksOnlyToFilesOfTheStoryboard) {
     ++links;
   }
   EXPECT_GT(links, 0u);
-  for (const char* name : {"MENU", "ALPHA", "QUIZ", "RIGHT", "WRONG"}) {
+  for (const char* name : {"MENU", "ALPHA", "QUIZ", "RIGHT&lt;&amp;&gt;", "WRONG"}) {
     EXPECT_NE(page.find(name), std::string::npos) << name;
   }
+  EXPECT_EQ(page.find("RIGHT<"), std::string::npos);
 }
 
 TEST(ExploreCommand, CheckPassesOnTheSameLessonAndNamesTheScreenAChangedTextAlters) {
