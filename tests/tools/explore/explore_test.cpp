@@ -73,8 +73,8 @@ void BuildQuizLesson(testing::LessonBuilder& lesson,
   quiz.XitIndex = lesson.Exits(
       {{.Low = 7, .High = 7, .TargetFrame = 3}, {.Low = 0, .High = 6, .TargetFrame = 4}});
   lesson.AddFrame(quiz);
-  lesson.AddFrame(
-      frame("RIGHT", "Right!", lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})));
+  lesson.AddFrame(frame("RIGHT<&>", "Right!",
+                        lesson.ExitKeys({{.Code = kEsc, .Char = kEsc, .TargetFrame = -1}})));
   lesson.AddFrame(
       frame("WRONG", "Not quite", lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 2}})));
   lesson.Write();
@@ -226,7 +226,7 @@ TEST(ExploreCommand, PageLinksOnlyToFilesOfTheStoryboard) {
   for (const char* name : {"MENU", "ALPHA", "QUIZ", "RIGHT&lt;&amp;&gt;", "WRONG"}) {
     EXPECT_NE(page.find(name), std::string::npos) << name;
   }
-  EXPECT_EQ(page.find("RIGHT<"), std::string::npos);
+  EXPECT_EQ(page.find("RIGHT<&>"), std::string::npos);
 }
 
 TEST(ExploreCommand, CheckPassesOnTheSameLessonAndNamesTheScreenAChangedTextAlters) {
