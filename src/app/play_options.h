@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/block_picture.h"
 #include "frontends/window/window_geometry.h"
 #include "platform/exit_status.h"
 
 namespace lectern::app {
 
-enum class FrontendChoice { Auto, Window, Headless };
+enum class FrontendChoice { Auto, Window, Headless, Terminal };
 
 struct PlayOptions {
   std::string directory = ".";
@@ -32,6 +33,9 @@ struct PlayOptions {
   bool mute = false;
   uint32_t pass_rate = 1000;          // frame passes per second at most
   std::optional<std::string> record;  // --record=FILE
+  // The terminal's options.
+  frontends::terminal::BlockShape blocks = frontends::terminal::BlockShape::Half;
+  bool screen_reader = false;
 };
 
 using platform::ExitStatus;

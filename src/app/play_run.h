@@ -43,4 +43,10 @@ struct NoWindow {
 std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
                                        NoWindow& no_window);
 
+// Plays in the terminal on standard input and output, loading the terminal module first. Returns
+// nothing when the terminal cannot be used (saying why in `no_terminal`), before anything was
+// played.
+std::optional<ExitStatus> PlayInTerminal(const PlayOptions& options, std::ofstream* trace,
+                                         NoWindow& no_terminal);
+
 }  // namespace lectern::app

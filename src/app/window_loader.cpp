@@ -14,15 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The entry point of the module, or nothing (saying why).
-WindowEntry LoadWindowEntry(std::string& why) {
+// The entry point of a front-end's module (the window's or the terminal's), or nothing (saying
+// why).
+WindowEntry LoadModuleEntry(const char* module_file, const char* entry_name, const char* kind,
+                            std::string& why) {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) {
-    why = "cannot find the program's own folder to load " + std::string(kWindowModuleFile);
+    why = "cannot find the program's own folder to load " + std::string(module_file);
     return nullptr;
   }
-  const fs::path module = program.parent_path() / kWindowModuleFile;
+  const fs::path module = program.parent_path() / module_file;
   // Every symbol is bound now, so that a module that does not fit this program fails here, with
   // the loader's reason, rather than in the middle of a lesson. The module stays loaded until the
   // process ends: SDL keeps threads and handlers of its own that would outlive an unload.
@@ -30,23 +32,22 @@ WindowEntry LoadWindowEntry(std::string& why) {
   if (handle == nullptr) {
     // The loader's message names what is missing: the module itself or a library it needs.
     const char* reason = dlerror();
-    why = "the window module cannot be loaded: " +
+    why = "the " + std::string(kind) + " module cannot be loaded: " +
           std::string(reason != nullptr ? reason : module.string());
     return nullptr;
   }
-  void* entry = dlsym(handle, kWindowEntryName);
+  void* entry = dlsym(handle, entry_name);
   if (entry == nullptr) {
-    why = module.string() + " has no entry " + kWindowEntryName;
+    why = module.string() + " has no entry " + entry_name;
     return nullptr;
   }
   return reinterpret_cast<WindowEntry>(entry);
 }
 
-}  // namespace
-
-std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
-                                       NoWindow& no_window) {
-  const WindowEntry entry = LoadWindowEntry(no_window.why);
+std::optional<ExitStatus> PlayInModule(const char* module_file, const char* entry_name,
+                                       const char* kind, const PlayOptions& options,
+                                       std::ofstream* trace, NoWindow& no_window) {
+  const WindowEntry entry = LoadModuleEntry(module_file, entry_name, kind, no_window.why);
   if (entry == nullptr) {
     no_window.unloadable = true;
     return std::nullopt;
@@ -61,6 +62,19 @@ std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream
     return std::nullopt;
   }
   return static_cast<ExitStatus>(status);
+}
+
+}  // namespace
+
+std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+                                       NoWindow& no_window) {
+  return PlayInModule(kWindowModuleFile, kWindowEntryName, "window", options, trace, no_window);
+}
+
+std::optional<ExitStatus> PlayInTerminal(const PlayOptions& options, std::ofstream* trace,
+                                         NoWindow& no_terminal) {
+  return PlayInModule(kTerminalModuleFile, kTerminalEntryName, "terminal", options, trace,
+                      no_terminal);
 }
 
 }  // namespace lectern::app

@@ -18,6 +18,10 @@ namespace lectern::app {
 
 inline constexpr const char* kWindowModuleFile = "lectern-window.so";
 inline constexpr const char* kWindowEntryName = "lectern_play_in_window";
+// The terminal front-end is a module of the same kind (curses stays out of every other run),
+// loaded and called the same way.
+inline constexpr const char* kTerminalModuleFile = "lectern-terminal.so";
+inline constexpr const char* kTerminalEntryName = "lectern_play_in_terminal";
 
 // What the program hands the module. The module and the program come from one build; the sizes
 // catch a module left over from another one before it misreads the options.
@@ -39,5 +43,6 @@ using WindowEntry = int (*)(const WindowCall* call);
 
 }  // namespace lectern::app
 
-// Defined by the module only; the program finds it with dlsym under kWindowEntryName.
+// Defined by the modules only; the program finds them with dlsym under their entry names.
 extern "C" int lectern_play_in_window(const lectern::app::WindowCall* call);
+extern "C" int lectern_play_in_terminal(const lectern::app::WindowCall* call);

@@ -1,0 +1,108 @@
+// Playing in the terminal: the lesson drawn in the terminal that lectern was started in. Built into
+// the terminal module, which the program loads only to take over a terminal (app/window_module.h),
+// so that neither a headless run nor a window loads curses.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/play_run.h"
+#include "app/window_module.h"
+#include "frontends/terminal/terminal_host.h"
+
+namespace lectern::app {
+namespace {
+
+using frontends::terminal::TerminalHost;
+
+// While curses owns the terminal, a line written to stderr would land in the middle of the
+// lesson's screen and be wiped by the next picture; such lines are held and written once the
+// terminal is given back, the fatal error's "lectern: PATH: WHAT" among them.
+class HeldErrors {
+ public:
+  HeldErrors() : previous_(std::cerr.rdbuf(held_.rdbuf())) {}
+  HeldErrors(const HeldErrors&) = delete;
+  HeldErrors& operator=(const HeldErrors&) = delete;
+  ~HeldErrors() { Release(); }
+  void Release() {
+    if (previous_ == nullptr) return;
+    std::cerr.rdbuf(previous_);
+    previous_ = nullptr;
+    std::cerr << held_.str() << std::flush;
+  }
+
+ private:
+  std::ostringstream held_;
+  std::streambuf* previous_;
+};
+
+std::optional<ExitStatus> PlayLessonInTerminal(const PlayOptions& options, std::ofstream* trace,
+                                               std::string& error) {
+  std::ofstream record_file;
+  frontends::realtime::KeyRecording recording;
+  if (options.record) {
+    record_file.open(*options.record, std::ios::binary);
+    if (!record_file) {
+      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
+      return ExitStatus::OutsideFailure;
+    }
+  }
+  frontends::terminal::TerminalOptions terminal_options;
+  terminal_options.blocks = options.blocks;
+  terminal_options.screen_reader = options.screen_reader;
+  terminal_options.mute = options.mute;
+  terminal_options.pass_rate = options.pass_rate;
+  terminal_options.recording = options.record ? &recording : nullptr;
+
+  std::unique_ptr<TerminalHost> host = TerminalHost::Open(terminal_options, error);
+  if (!host) return std::nullopt;
+  int ending_signal = 0;
+  RunResult result;
+  {
+    HeldErrors held;
+    const HostMaker make_host = [&host](shell::Player&, FileOutputs&) -> platform::Host& {
+      return *host;
+    };
+    try {
+      result = RunOnHost(options, options.directory, trace, make_host);
+    } catch (...) {
+      host->Restore();
+      throw;
+    }
+    ending_signal = host->EndingSignal();
+    host->Restore();
+  }
+  ExitStatus status = result.status;
+  if (options.record) {
+    record_file << recording.Text();
+    record_file.close();
+    if (!record_file) {
+      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
+      if (status != ExitStatus::FatalLessonError) status = ExitStatus::OutsideFailure;
+    }
+  }
+  if (ending_signal != 0) {
+    // Ended by a signal, the program ends as that signal's default would have ended it, now
+    // that the terminal is back and the outputs are written: the shell sees the signal.
+    std::signal(ending_signal, SIG_DFL);
+    std::raise(ending_signal);
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace lectern::app
+
+extern "C" __attribute__((visibility("default"))) int lectern_play_in_terminal(
+    const lectern::app::WindowCall* call) {
+  using lectern::app::WindowCall;
+  if (call == nullptr || call->error == nullptr) return lectern::app::kNoWindow;
+  if (call->call_size != sizeof(WindowCall) ||
+      call->options_size != sizeof(lectern::app::PlayOptions) || call->options == nullptr) {
+    *call->error = std::string(lectern::app::kTerminalModuleFile) + " is from another build";
+    return lectern::app::kModuleOfAnotherBuild;
+  }
+  const std::optional<lectern::platform::ExitStatus> status =
+      lectern::app::PlayLessonInTerminal(*call->options, call->trace, *call->error);
+  return status ? static_cast<int>(*status) : lectern::app::kNoWindow;
+}
