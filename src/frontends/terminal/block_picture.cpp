@@ -37,11 +37,12 @@ uint8_t MostOf(const std::vector<uint8_t>& indices, int width_px, int x0, int x1
 }  // namespace
 
 void FitPicture(int columns, int rows, int& picture_columns, int& picture_rows) {
-  // A cell is about half as wide as it is high, so 4:3 is 8 columns for every 3 rows.
-  picture_rows = std::min(rows, columns * 3 / 8);
-  picture_columns = std::min(columns, (picture_rows * 8 + 1) / 3);
-  picture_rows = std::max(picture_rows, 0);
-  picture_columns = std::max(picture_columns, 0);
+  // Whole multiples of the text screen's 80 x 25 cells: a lesson that goes from one screen to the
+  // other keeps its place and size in the terminal, and each cell of the console grid covers
+  // whole terminal cells, where its character can be shown.
+  const int scale = std::max(std::min(columns / kGridColumns, rows / kGridRows), 0);
+  picture_columns = scale * kGridColumns;
+  picture_rows = scale * kGridRows;
 }
 
 char32_t BlockGlyph(BlockShape shape, unsigned mask) {

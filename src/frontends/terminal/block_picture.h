@@ -1,9 +1,9 @@
 // The graphics screen drawn with block characters: each terminal cell shows a few of the
 // picture's pixels in two colours, as a half block (two pixels one above the other), a quadrant
 // (two by two) or a sextant (two by three, characters that fewer fonts have). The picture is
-// sampled down to fit the terminal with the screen's 4:3 shape, taking a terminal cell to be
-// twice as high as it is wide; each sampled pixel takes the colour most of its area has, so the
-// picture keeps the CGA's own colours.
+// sampled down to a whole multiple of the text screen's 80 x 25 cells that fits the terminal;
+// each sampled pixel takes the colour most of its area has, so the picture keeps the CGA's own
+// colours.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,11 @@ struct BlockPicture {
   std::vector<BlockCell> cells;  // rows top first
 };
 
-// The largest size in cells with the 4:3 shape that fits `columns` x `rows`.
+inline constexpr int kGridColumns = 80;
+inline constexpr int kGridRows = 25;
+
+// The largest whole multiple of 80 x 25 cells that fits `columns` x `rows` (0 x 0 when not even
+// one does).
 void FitPicture(int columns, int rows, int& picture_columns, int& picture_rows);
 
 // The picture in `columns` x `rows` cells of `shape`.

@@ -23,6 +23,7 @@
 
 #include "frontends/realtime/host_keys.h"
 #include "frontends/realtime/screenshot_path.h"
+#include "frontends/terminal/graphics_text.h"
 #include "frontends/terminal/text_cells.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -551,14 +552,29 @@ void TerminalHost::DrawGraphics(const Machine& pc, platform::BlinkPhase phase, i
   int picture_columns = 0;
   int picture_rows = 0;
   FitPicture(columns, rows, picture_columns, picture_rows);
-  const BlockPicture picture = DrawInBlocks(platform::RenderScreen(pc, phase), options_.blocks,
-                                            picture_columns, picture_rows);
-  const int left = (columns - picture.columns) / 2;
-  const int top = (rows - picture.rows) / 2;
+  const platform::RgbImage image = platform::RenderScreen(pc, phase);
+  const BlockPicture picture =
+      DrawInBlocks(image, options_.blocks, picture_columns, picture_rows);
+  // At the top left, where the text screen is too, so that a change of screen mode keeps the
+  // lesson in its place.
+  const int left = 0;
+  const int top = 0;
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < picture.columns; ++column) {
       const BlockCell& cell = picture.cells[size_t(row) * picture.columns + column];
       PutCell(top + row, left + column, cell.glyph, cell.foreground, cell.background);
+    }
+  }
+  // Text on the graphics screen is shown as text: eight pixels of a letter in a block or two
+  // could not be read. Each cell of the console grid that holds an adapter character gets it in
+  // the first terminal cell of its place, the rest of the place blank.
+  for (const GlyphPlace& place : GlyphPlaces(pc, image, picture.columns, picture.rows)) {
+    for (int row = place.top; row < place.bottom; ++row) {
+      for (int column = place.left; column < place.right; ++column) {
+        const bool first = row == place.top && column == place.left;
+        PutCell(top + row, left + column, first ? place.glyph : U' ', place.foreground,
+                place.background);
+      }
     }
   }
 }
