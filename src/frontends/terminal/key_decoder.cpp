@@ -209,22 +209,20 @@ std::optional<PcKey> RxvtArrow(char final_byte) {
 }
 
 // The keypad in application mode (SS3 with a lower-case letter), which terminals send with
-// NumLock on: the keys are the keypad's own.
-std::optional<PcKey> KeypadKey(char final_byte) {
-  if (final_byte >= 'p' && final_byte <= 'y') return Offset(PcKey::Keypad0, final_byte - 'p');
+// NumLock on: the keys type their characters, as the keypad did with NumLock on.
+std::optional<char32_t> KeypadCharacter(char final_byte) {
+  if (final_byte >= 'p' && final_byte <= 'y') return U'0' + (final_byte - 'p');
   switch (final_byte) {
     case 'n':
-      return PcKey::KeypadPeriod;
-    case 'M':
-      return PcKey::KeypadEnter;
+      return U'.';
     case 'k':
-      return PcKey::KeypadPlus;
+      return U'+';
     case 'm':
-      return PcKey::KeypadMinus;
+      return U'-';
     case 'j':
-      return PcKey::KeypadMultiply;
+      return U'*';
     case 'o':
-      return PcKey::KeypadDivide;
+      return U'/';
     default:
       return std::nullopt;
   }
@@ -233,7 +231,6 @@ std::optional<PcKey> KeypadKey(char final_byte) {
 struct Sequence {
   std::vector<int> parameters;  // missing ones are 0
   char final_byte = 0;
-  char intermediate = 0;
 };
 
 int Parameter(const Sequence& sequence, size_t index, int otherwise) {
@@ -256,8 +253,13 @@ Scan ScanSequence(std::string_view bytes, size_t at, Sequence& sequence, size_t&
       if (sequence.parameters.size() < 8) sequence.parameters.push_back(0);
     } else if (byte >= 0x3C && byte <= 0x3F) {
       // Private markers (< = > ?) mark reports, not keys; they are read past.
+    } else if (byte == '$') {
+      // rxvt ends its Shift forms with $, which is otherwise an intermediate byte.
+      sequence.final_byte = '$';
+      used = i + 1;
+      return Scan::Complete;
     } else if (byte >= 0x20 && byte <= 0x2F) {
-      sequence.intermediate = static_cast<char>(byte);
+      // Intermediate bytes mark no key form that is read here; they are read past.
     } else if (byte >= 0x40 && byte <= 0x7E) {
       sequence.final_byte = static_cast<char>(byte);
       used = i + 1;
@@ -312,10 +314,9 @@ std::optional<TerminalInput> Ss3Input(const Sequence& sequence) {
   if (const std::optional<PcKey> key = RxvtArrow(sequence.final_byte)) {
     return KeyInput(*key, HeldModifiers{.ctrl = true});
   }
-  if (const std::optional<PcKey> key = KeypadKey(sequence.final_byte)) {
-    HeldModifiers keypad = held;
-    keypad.num_lock = true;
-    return KeyInput(*key, keypad);
+  if (sequence.final_byte == 'M') return KeyInput(PcKey::KeypadEnter, held);
+  if (const std::optional<char32_t> character = KeypadCharacter(sequence.final_byte)) {
+    return CharacterInput(*character);
   }
   return std::nullopt;
 }
