@@ -240,34 +240,43 @@ int Parameter(const Sequence& sequence, size_t index, int otherwise) {
 
 enum class Scan : uint8_t { Complete, Incomplete, Broken };
 
+// Inside a sequence: a byte of its body (parameters, separators, markers, intermediates), its
+// final byte, or a byte that belongs to no sequence.
+enum class SequenceByte : uint8_t { Body, Final, Outside };
+
+SequenceByte ClassOf(uint8_t byte) {
+  // rxvt ends its Shift forms with $, which is otherwise an intermediate byte.
+  if (byte == '$') return SequenceByte::Final;
+  if (byte >= 0x20 && byte <= 0x3F) return SequenceByte::Body;
+  if (byte >= 0x40 && byte <= 0x7E) return SequenceByte::Final;
+  return SequenceByte::Outside;
+}
+
 // Reads parameters, intermediates and the final byte from `at`; `used` is the end.
 Scan ScanSequence(std::string_view bytes, size_t at, Sequence& sequence, size_t& used) {
   sequence.parameters.assign(1, 0);
   for (size_t i = at; i < bytes.size(); ++i) {
     const auto byte = static_cast<uint8_t>(bytes[i]);
+    switch (ClassOf(byte)) {
+      case SequenceByte::Final:
+        sequence.final_byte = static_cast<char>(byte);
+        used = i + 1;
+        return Scan::Complete;
+      case SequenceByte::Outside:
+        used = i;  // it starts the next input
+        return Scan::Broken;
+      case SequenceByte::Body:
+        break;
+    }
     if (byte >= '0' && byte <= '9') {
       int& value = sequence.parameters.back();
       // Large numbers name no key; they are kept from overflowing.
       if (value < 100000) value = value * 10 + (byte - '0');
     } else if (byte == ';' || byte == ':') {
       if (sequence.parameters.size() < 8) sequence.parameters.push_back(0);
-    } else if (byte >= 0x3C && byte <= 0x3F) {
-      // Private markers (< = > ?) mark reports, not keys; they are read past.
-    } else if (byte == '$') {
-      // rxvt ends its Shift forms with $, which is otherwise an intermediate byte.
-      sequence.final_byte = '$';
-      used = i + 1;
-      return Scan::Complete;
-    } else if (byte >= 0x20 && byte <= 0x2F) {
-      // Intermediate bytes mark no key form that is read here; they are read past.
-    } else if (byte >= 0x40 && byte <= 0x7E) {
-      sequence.final_byte = static_cast<char>(byte);
-      used = i + 1;
-      return Scan::Complete;
-    } else {
-      used = i;  // a byte that belongs to no sequence: it starts the next input
-      return Scan::Broken;
     }
+    // Private markers (< = > ?) and intermediate bytes mark reports and forms that are no keys
+    // read here; they are read past.
   }
   used = bytes.size();
   return Scan::Incomplete;
@@ -382,10 +391,24 @@ void KeyDecoder::Flush(std::vector<TerminalInput>& out) {
     const size_t used = DecodeOne(true, out);
     pending_.erase(0, used);
   }
+  discarding_ = false;
 }
 
 size_t KeyDecoder::DecodeOne(bool flushing, std::vector<TerminalInput>& out) {
   const std::string_view bytes = pending_;
+  if (discarding_) {
+    // The rest of a sequence too long to be a key: read past it up to its final byte, exactly as
+    // far as it would have been read had it come in one piece.
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const SequenceByte kind = ClassOf(static_cast<uint8_t>(bytes[i]));
+      if (kind == SequenceByte::Body) continue;
+      discarding_ = false;
+      if (kind == SequenceByte::Final) return i + 1;
+      if (i > 0) return i;
+      break;
+    }
+    if (discarding_) return bytes.size();
+  }
   const auto lead = static_cast<uint8_t>(bytes[0]);
 
   if (in_paste_) {
@@ -451,8 +474,14 @@ size_t KeyDecoder::DecodeOne(bool flushing, std::vector<TerminalInput>& out) {
       return 4;
     }
     const Scan scan = ScanSequence(bytes, 2, sequence, used);
+    if (used > kLongestSequence) {
+      // No key's sequence is this long (line noise, a program's output echoed back): it is
+      // dropped rather than held, and the rest of it read past when it comes.
+      discarding_ = scan == Scan::Incomplete && !flushing;
+      return used;
+    }
     if (scan == Scan::Incomplete) {
-      if (!flushing && bytes.size() < kLongestSequence) return 0;
+      if (!flushing) return 0;
       // Time is up: Esc with [ or O alone was Alt with that key; anything longer is dropped.
       if (bytes.size() == 2) {
         PcKey key{};
@@ -479,6 +508,7 @@ size_t KeyDecoder::DecodeOne(bool flushing, std::vector<TerminalInput>& out) {
   inner.pending_ = bytes.substr(1);
   std::vector<TerminalInput> after;
   const size_t used = inner.DecodeOne(flushing, after);
+  discarding_ = inner.discarding_;
   if (used == 0) return 0;
   for (const TerminalInput& input : after) {
     if (const std::optional<TerminalInput> alt = WithAlt(input)) out.push_back(*alt);

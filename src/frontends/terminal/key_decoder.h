@@ -53,6 +53,8 @@ class KeyDecoder {
   std::string pending_;
   // Inside a bracketed paste every byte is text, control characters included.
   bool in_paste_ = false;
+  // Inside a sequence too long to be a key, whose start was dropped.
+  bool discarding_ = false;
 };
 
 // The key an ASCII character is typed with on a US keyboard, and whether Shift is held for it;

@@ -150,15 +150,16 @@ TEST(TerminalKeys, AnEscWaitsForWhatFollowsUntilTheTimeout) {
 }
 
 TEST(TerminalKeys, AnEndlessSequenceIsNotHeldForever) {
-  // Bytes that never end a sequence (line noise, a program's output echoed back) are dropped
-  // rather than kept waiting for a final byte; what comes after them is read again.
+  // A sequence longer than any key's (line noise, a program's output echoed back) is not kept
+  // waiting for its final byte; when that comes, it ends the dropped sequence, and what follows
+  // is read again.
   KeyDecoder decoder;
   std::vector<TerminalInput> inputs;
   decoder.Feed("\x1b[" + std::string(40, '1'), inputs);
   EXPECT_FALSE(decoder.Pending());
-  decoder.Feed("z", inputs);
+  decoder.Feed("zq", inputs);
   ASSERT_EQ(inputs.size(), 1u);
-  EXPECT_EQ(inputs[0].character, U'z');
+  EXPECT_EQ(inputs[0].character, U'q');
 }
 
 }  // namespace
