@@ -75,7 +75,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
       ->check(CLI::IsMember({"4:3", "square"}));
   cli.add_option("--scale", options.scale,
                  "Window: first size, N times 320 x 240 (4:3) or 640 x 400 (square); default: "
-                 "as large as fits")
+                 "as large as fits. Terminal: the graphics screen at most N times 80 x 25 cells")
       ->check(CLI::PositiveNumber);
   cli.add_flag("--fullscreen", options.fullscreen, "Window: start in fullscreen");
   cli.add_flag("--mute", options.mute, "Window, terminal: no beep for the bell character");

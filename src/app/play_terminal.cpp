@@ -49,6 +49,7 @@ std::optional<ExitStatus> PlayLessonInTerminal(const PlayOptions& options, std::
   }
   frontends::terminal::TerminalOptions terminal_options;
   terminal_options.blocks = options.blocks;
+  terminal_options.largest_scale = options.scale;
   terminal_options.screen_reader = options.screen_reader;
   terminal_options.mute = options.mute;
   terminal_options.pass_rate = options.pass_rate;

@@ -20,6 +20,9 @@ struct GlyphPlace {
   char32_t glyph = U' ';
   uint8_t foreground = 0;  // PC colours, 0 to 15, as `image` shows them
   uint8_t background = 0;
+  // Blocks and shades fill their whole place, so that a bar stays one bar at any size; any other
+  // character stands in its place's first cell.
+  bool fills = false;
 };
 
 // The characters of the graphics screen of `pc` (rendered as `image`) in a picture of `columns` x

@@ -552,6 +552,10 @@ void TerminalHost::DrawGraphics(const Machine& pc, platform::BlinkPhase phase, i
   int picture_columns = 0;
   int picture_rows = 0;
   FitPicture(columns, rows, picture_columns, picture_rows);
+  if (options_.largest_scale > 0 && picture_columns > options_.largest_scale * kGridColumns) {
+    picture_columns = options_.largest_scale * kGridColumns;
+    picture_rows = options_.largest_scale * kGridRows;
+  }
   const platform::RgbImage image = platform::RenderScreen(pc, phase);
   const BlockPicture picture =
       DrawInBlocks(image, options_.blocks, picture_columns, picture_rows);
@@ -572,8 +576,8 @@ void TerminalHost::DrawGraphics(const Machine& pc, platform::BlinkPhase phase, i
     for (int row = place.top; row < place.bottom; ++row) {
       for (int column = place.left; column < place.right; ++column) {
         const bool first = row == place.top && column == place.left;
-        PutCell(top + row, left + column, first ? place.glyph : U' ', place.foreground,
-                place.background);
+        PutCell(top + row, left + column, first || place.fills ? place.glyph : U' ',
+                place.foreground, place.background);
       }
     }
   }

@@ -36,6 +36,9 @@ namespace lectern::frontends::terminal {
 
 struct TerminalOptions {
   BlockShape blocks = BlockShape::Half;
+  // The graphics screen at most this many times 80 x 25 cells (0: as large as fits). Text on it
+  // reads best at 1, where each character of the console grid is one cell.
+  int largest_scale = 0;
   // Text screens as plain lines for a screen reader: line characters as spaces, a changed line
   // written whole, the cursor always where the player's is.
   bool screen_reader = false;

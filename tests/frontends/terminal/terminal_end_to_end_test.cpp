@@ -244,6 +244,23 @@ TEST_F(TerminalEndToEnd, ATextScreenReadsExactlyAsTheTextDumpInItsColours) {
   }
 }
 
+TEST_F(TerminalEndToEnd, AScreenReaderGetsTheTextWithoutLinesAndTheCursorOnTheLesson) {
+  LessonBuilder lesson;
+  WriteTextLesson(lesson);
+  Start("'" LECTERN_BINARY "' '" + lesson.directory().string() +
+        "' --frontend=terminal --screen-reader; echo $? >status");
+  ASSERT_TRUE(WaitForText("Press Enter")) << Capture();
+  const std::vector<std::string> shown = Lines(Capture());
+  EXPECT_EQ(shown[1], "       Caf\u00e9 \u00a3 3\u00bd") << "the frame's lines are read as blanks";
+  EXPECT_EQ(shown[2], "  Press Enter");
+  // The terminal's cursor is where the lesson's console left its own: after the last text.
+  const fs::path cursor = scratch_ / "cursor.txt";
+  Shell(Tmux("display-message -p -t lesson '#{cursor_x} #{cursor_y}' >'" + cursor.string() + "'"));
+  EXPECT_EQ(FileText(cursor), "13 2\n");
+  Keys("Escape");
+  EXPECT_TRUE(WaitForFile("status").has_value());
+}
+
 TEST_F(TerminalEndToEnd, AGraphicsScreenShowsItsPictureInBlocksAndItsTextAsText) {
   // The demo opens in four colours on blue with its frame name at column 15, row 12 of the
   // 40-column grid; Enter goes on to the two-colour screen, whose grid has 80 columns.
