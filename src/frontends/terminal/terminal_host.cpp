@@ -135,7 +135,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
     : options_(options),
       feed_(options.recording),
       pass_limiter_(options.pass_rate),
-      pairs_(256, -1),
+      looks_(256),
       escape_delay_ms_(EscapeDelayMs()) {}
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalOptions& options,
@@ -612,31 +612,30 @@ void TerminalHost::DrawOverlays(int columns, int rows) {
   attrset(A_NORMAL);
 }
 
-int TerminalHost::PairFor(uint8_t foreground, uint8_t background) {
-  int& pair = pairs_[size_t(foreground & 15) * 16 + (background & 15)];
-  if (pair < 0) {
-    const TerminalColours colours = ColoursFor(foreground, background, depth_);
-    pair = alloc_pair(colours.foreground, colours.background);
-    if (pair < 0) pair = 0;
+const TerminalHost::CellLook& TerminalHost::LookFor(uint8_t foreground, uint8_t background) {
+  CellLook& look = looks_[size_t(foreground & 15) * 16 + (background & 15)];
+  if (look.pair >= 0) return look;
+  look.attributes = A_NORMAL;
+  look.pair = 0;
+  if (depth_ == ColourDepth::None) {
+    // No colours at all: a light background shows reversed, a bright foreground bold.
+    if ((background & 7) != 0) look.attributes |= A_REVERSE;
+    if ((foreground & 8) != 0) look.attributes |= A_BOLD;
+    return look;
   }
-  return pair;
+  const TerminalColours colours = ColoursFor(foreground, background, depth_);
+  look.pair = std::max(alloc_pair(colours.foreground, colours.background), 0);
+  if (colours.bold) look.attributes |= A_BOLD;
+  return look;
 }
 
 void TerminalHost::PutCell(int row, int column, char32_t glyph, uint8_t foreground,
                            uint8_t background) {
-  attr_t attributes = A_NORMAL;
-  int pair = 0;
-  if (depth_ == ColourDepth::None) {
-    // No colours at all: a light background shows reversed, a bright foreground bold.
-    if ((background & 7) != 0) attributes |= A_REVERSE;
-    if ((foreground & 8) != 0) attributes |= A_BOLD;
-  } else {
-    pair = PairFor(foreground, background);
-    if (ColoursFor(foreground, background, depth_).bold) attributes |= A_BOLD;
-  }
+  const CellLook& look = LookFor(foreground, background);
   const std::array<wchar_t, 2> text = {static_cast<wchar_t>(glyph), L'\0'};
   cchar_t cell{};
-  setcchar(&cell, text.data(), attributes, static_cast<short>(0), &pair);
+  int pair = look.pair;
+  setcchar(&cell, text.data(), static_cast<attr_t>(look.attributes), static_cast<short>(0), &pair);
   mvadd_wch(row, column, &cell);
 }
 

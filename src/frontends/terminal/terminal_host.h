@@ -91,8 +91,14 @@ class TerminalHost : public platform::Host {
   void DrawGraphics(const platform::Machine& pc, platform::BlinkPhase phase, int columns,
                     int rows);
   void DrawOverlays(int columns, int rows);
+  // How the terminal shows a PC foreground on a PC background: its colour pair and attributes,
+  // worked out once per combination.
+  struct CellLook {
+    int pair = -1;  // -1: not worked out yet
+    unsigned attributes = 0;
+  };
+  const CellLook& LookFor(uint8_t foreground, uint8_t background);
   void PutCell(int row, int column, char32_t glyph, uint8_t foreground, uint8_t background);
-  int PairFor(uint8_t foreground, uint8_t background);
   uint8_t OverlayCode() const;
 
   TerminalOptions options_;
@@ -102,7 +108,7 @@ class TerminalHost : public platform::Host {
   realtime::PassLimiter pass_limiter_;
   KeyDecoder decoder_;
   ColourDepth depth_ = ColourDepth::None;
-  std::vector<int> pairs_;  // curses colour pairs by PC foreground * 16 + background, -1: none yet
+  std::vector<CellLook> looks_;  // by PC foreground * 16 + background
   platform::Machine* pc_ = nullptr;  // the machine of the current call, for host commands
   bool open_ = false;
 
