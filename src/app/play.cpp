@@ -138,8 +138,8 @@ ExitStatus Play(const PlayOptions& options) {
                 << "); try --frontend=headless\n";
       return ExitStatus::OutsideFailure;
     }
-    no_display_note = std::string(no_window.unloadable ? "no window" : "no display") + " (" +
-                      no_window.why + ")";
+    no_display_note =
+        std::string(no_window.unloadable ? "no window" : "no display") + " (" + no_window.why + ")";
   }
   const bool on_a_terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
   if (options.frontend == FrontendChoice::Terminal ||

@@ -32,8 +32,8 @@ WindowEntry LoadModuleEntry(const char* module_file, const char* entry_name, con
   if (handle == nullptr) {
     // The loader's message names what is missing: the module itself or a library it needs.
     const char* reason = dlerror();
-    why = "the " + std::string(kind) + " module cannot be loaded: " +
-          std::string(reason != nullptr ? reason : module.string());
+    why = "the " + std::string(kind) +
+          " module cannot be loaded: " + std::string(reason != nullptr ? reason : module.string());
     return nullptr;
   }
   void* entry = dlsym(handle, entry_name);

@@ -96,7 +96,6 @@ char32_t ReadCell(const Graphics& graphics, int column, int row) {
   return cell->code == ' ' ? U' ' : Cp437ToUnicode(cell->code);
 }
 
-
 std::string DumpGraphics(const Graphics& graphics) {
   const int columns = (graphics.GetMaxX() + 1) / kCellPx;
   std::string out;

@@ -16,7 +16,7 @@ namespace lectern::frontends::terminal {
 enum class BlockShape : uint8_t { Half, Quad, Sextant };
 
 struct BlockCell {
-  char32_t glyph = U' ';  // the foreground's part of the cell; a space is all background
+  char32_t glyph = U' ';   // the foreground's part of the cell; a space is all background
   uint8_t foreground = 0;  // PC colours, 0 to 15
   uint8_t background = 0;
   bool operator==(const BlockCell&) const = default;

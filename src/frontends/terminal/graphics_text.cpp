@@ -39,7 +39,8 @@ std::vector<GlyphPlace> GlyphPlaces(const platform::Machine& pc, const platform:
       place.top = row * rows / grid_rows;
       place.bottom = (row + 1) * rows / grid_rows;
       place.glyph = platform::Cp437ToUnicode(cell->code);
-      place.fills = (cell->code >= 0xB0 && cell->code <= 0xB2) || (cell->code >= 0xDB && cell->code <= 0xDF);
+      place.fills =
+          (cell->code >= 0xB0 && cell->code <= 0xB2) || (cell->code >= 0xDB && cell->code <= 0xDF);
       // The colours as the picture shows them: a lit pixel of the glyph and an unlit one.
       const std::span<const uint8_t, 8> glyph = platform::AdapterGlyph(cell->code);
       std::optional<uint8_t> ink;

@@ -49,9 +49,8 @@ HeldModifiers Ctrl() {
 // (Meta counts as Alt: the PC had no such key).
 HeldModifiers ModifiersOf(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return HeldModifiers{.shift = (bits & 1) != 0,
-                       .ctrl = (bits & 4) != 0,
-                       .alt = (bits & 2) != 0 || (bits & 8) != 0};
+  return HeldModifiers{
+      .shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0 || (bits & 8) != 0};
 }
 
 // The key of a control character (Ctrl with a letter or a sign, or Enter, Tab, Backspace).
@@ -362,7 +361,8 @@ bool TerminalInput::operator==(const TerminalInput& other) const {
 }
 
 bool KeyOfAscii(char character, PcKey& key, bool& shift) {
-  const std::optional<platform::Key> typed = platform::KeyForCharacter(static_cast<uint8_t>(character));
+  const std::optional<platform::Key> typed =
+      platform::KeyForCharacter(static_cast<uint8_t>(character));
   if (!typed || typed->scan == 0) return false;
   for (int k = 0; k <= static_cast<int>(PcKey::KeypadDivide); ++k) {
     const auto candidate = static_cast<PcKey>(k);
@@ -371,7 +371,8 @@ bool KeyOfAscii(char character, PcKey& key, bool& shift) {
     key = candidate;
     // On a US keyboard the capitals and the upper signs of the keys are typed with Shift.
     constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
-    shift = (character >= 'A' && character <= 'Z') || kShifted.find(character) != std::string_view::npos;
+    shift = (character >= 'A' && character <= 'Z') ||
+            kShifted.find(character) != std::string_view::npos;
     return true;
   }
   return false;

@@ -23,8 +23,8 @@ namespace lectern::frontends::terminal {
 
 struct TerminalInput {
   enum class Kind : uint8_t {
-    Key,        // a key by position, with the modifiers held
-    Character,  // a typed character, already decoded from UTF-8
+    Key,         // a key by position, with the modifiers held
+    Character,   // a typed character, already decoded from UTF-8
     PasteStart,  // the terminal's bracketed paste: what follows until PasteEnd was pasted
     PasteEnd,
   };

@@ -557,8 +557,7 @@ void TerminalHost::DrawGraphics(const Machine& pc, platform::BlinkPhase phase, i
     picture_rows = options_.largest_scale * kGridRows;
   }
   const platform::RgbImage image = platform::RenderScreen(pc, phase);
-  const BlockPicture picture =
-      DrawInBlocks(image, options_.blocks, picture_columns, picture_rows);
+  const BlockPicture picture = DrawInBlocks(image, options_.blocks, picture_columns, picture_rows);
   // At the top left, where the text screen is too, so that a change of screen mode keeps the
   // lesson in its place.
   const int left = 0;

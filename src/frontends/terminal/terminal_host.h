@@ -88,8 +88,7 @@ class TerminalHost : public platform::Host {
   std::optional<uint64_t> Present(const platform::Machine& pc, uint64_t now_ms);
   void Draw(const platform::Machine& pc, platform::BlinkPhase phase);
   void DrawText(const platform::Machine& pc, platform::BlinkPhase phase);
-  void DrawGraphics(const platform::Machine& pc, platform::BlinkPhase phase, int columns,
-                    int rows);
+  void DrawGraphics(const platform::Machine& pc, platform::BlinkPhase phase, int columns, int rows);
   void DrawOverlays(int columns, int rows);
   // How the terminal shows a PC foreground on a PC background: its colour pair and attributes,
   // worked out once per combination.
@@ -108,7 +107,7 @@ class TerminalHost : public platform::Host {
   realtime::PassLimiter pass_limiter_;
   KeyDecoder decoder_;
   ColourDepth depth_ = ColourDepth::None;
-  std::vector<CellLook> looks_;  // by PC foreground * 16 + background
+  std::vector<CellLook> looks_;      // by PC foreground * 16 + background
   platform::Machine* pc_ = nullptr;  // the machine of the current call, for host commands
   bool open_ = false;
 

@@ -65,8 +65,7 @@ TEST(TerminalKeys, EachTerminalFamilysSequencesGiveThePcKeys) {
       {"a character code page 437 lacks", "\xe2\x82\xac", "-"},
       // xterm, and tmux and screen, which pass its forms on.
       {"xterm F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", "F1 F2 F3 F4"},
-      {"xterm F5 to F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
-       "F5 F6 F7 F8 F9 F10"},
+      {"xterm F5 to F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", "F5 F6 F7 F8 F9 F10"},
       {"xterm F11 and F12 reach no lesson", "\x1b[23~\x1b[24~", "- -"},
       {"xterm Shift, Ctrl and Alt with F1", "\x1b[1;2P\x1b[1;5P\x1b[1;3P",
        "Shift+F1 Ctrl+F1 Alt+F1"},
@@ -81,7 +80,8 @@ TEST(TerminalKeys, EachTerminalFamilysSequencesGiveThePcKeys) {
       {"Ctrl+Up gave nothing on a PC", "\x1b[1;5A", "-"},
       {"Insert, Delete, PgUp, PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", "Ins Del PgUp PgDn"},
       {"Shift+Tab", "\x1b[Z", "scan:15"},
-      {"the keypad in application mode types its digits", "\x1bOq\x1bOy\x1bOn", "\"1\" \"9\" \".\""},
+      {"the keypad in application mode types its digits", "\x1bOq\x1bOy\x1bOn",
+       "\"1\" \"9\" \".\""},
       {"the keypad's Enter", "\x1bOM", "Enter"},
       {"modifyOtherKeys and CSI u forms", "\x1b[27;5;97~\x1b[97;3u", "Ctrl+A Alt+A"},
       // VT220 and rxvt.
@@ -94,8 +94,14 @@ TEST(TerminalKeys, EachTerminalFamilysSequencesGiveThePcKeys) {
       {"Linux console F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "F1 F2 F3 F4 F5"},
       // Alt as an Esc prefix, Esc alone by time.
       {"Esc alone", "\x1b", "Esc"},
-      {"Alt with letters, either case", "\x1b" "a\x1bQ", "Alt+A Alt+Q"},
-      {"Alt with a digit", "\x1b" "1", "scan:120"},
+      {"Alt with letters, either case",
+       "\x1b"
+       "a\x1bQ",
+       "Alt+A Alt+Q"},
+      {"Alt with a digit",
+       "\x1b"
+       "1",
+       "scan:120"},
       {"Alt with a cursor key gave nothing", "\x1b\x1b[A", "-"},
       {"Alt with F1 as an Esc prefix", "\x1b\x1bOP", "Alt+F1"},
       {"Esc then O alone is Alt+O", "\x1bO", "Alt+O"},
@@ -105,7 +111,10 @@ TEST(TerminalKeys, EachTerminalFamilysSequencesGiveThePcKeys) {
       {"a broken sequence leaves the next byte", "\x1b[1\rq", "Enter \"q\""},
       {"focus reports are no keys", "\x1b[I\x1b[O", ""},
       // Bracketed paste: everything inside is text.
-      {"a paste", "\x1b[200~a\x1b" "b\r\x1b[201~", "[ \"a\" \"b\" Enter ]"},
+      {"a paste",
+       "\x1b[200~a\x1b"
+       "b\r\x1b[201~",
+       "[ \"a\" \"b\" Enter ]"},
       {"a paste end outside a paste", "\x1b[201~z", "\"z\""},
   };
   for (const Case& c : cases) {
@@ -115,7 +124,10 @@ TEST(TerminalKeys, EachTerminalFamilysSequencesGiveThePcKeys) {
 
 TEST(TerminalKeys, BytesSplitAnywhereGiveTheSameKeys) {
   // Over a slow link a sequence may come in pieces; fed a byte at a time, nothing may change.
-  const std::string bytes = "\x1b[1;5C\x1bOP\xc3\xa9\x1b[[B" "a\x1b" "b";
+  const std::string bytes =
+      "\x1b[1;5C\x1bOP\xc3\xa9\x1b[[B"
+      "a\x1b"
+      "b";
   KeyDecoder whole;
   std::vector<TerminalInput> at_once;
   whole.Feed(bytes, at_once);

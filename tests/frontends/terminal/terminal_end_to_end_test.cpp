@@ -68,7 +68,8 @@ std::vector<Cell> Cells(const std::string& line) {
       std::vector<int> codes;
       std::istringstream parameters(line.substr(i + 2, end - i - 2));
       std::string code;
-      while (std::getline(parameters, code, ';')) codes.push_back(code.empty() ? 0 : std::stoi(code));
+      while (std::getline(parameters, code, ';'))
+        codes.push_back(code.empty() ? 0 : std::stoi(code));
       if (codes.empty()) codes.push_back(0);
       for (size_t c = 0; c < codes.size(); ++c) {
         if (codes[c] == 0) {
@@ -174,10 +175,20 @@ constexpr uint8_t kEsc = 27;
 void WriteTextLesson(LessonBuilder& lesson) {
   lesson.Defaults({.StartScreenMode = 6});
   const int16_t first = lesson.TextWindows(
-      {{.Left = 3, .Top = 2, .Right = 40, .Bottom = 8, .Ink = 14, .Paper = 1,
+      {{.Left = 3,
+        .Top = 2,
+        .Right = 40,
+        .Bottom = 8,
+        .Ink = 14,
+        .Paper = 1,
         .FirstText = lesson.Texts({"\xC9\xCD\xCD\xBB Caf\x82 \x9C 3\xAB\n", "Press Enter"})}});
   const int16_t second = lesson.TextWindows(
-      {{.Left = 10, .Top = 12, .Right = 70, .Bottom = 20, .Ink = 15, .Paper = 4,
+      {{.Left = 10,
+        .Top = 12,
+        .Right = 70,
+        .Bottom = 20,
+        .Ink = 15,
+        .Paper = 4,
         .FirstText = lesson.Texts({"The second screen: \x10 \x11 \x18 \x19", "\nEsc ends it."})}});
   lesson.AddFrame({.Name = "ONE",
                    .ClearScreen = 1,

@@ -70,7 +70,11 @@ TEST(TerminalTextCells, CellsShowTheirCharacterInTheAttributesColours) {
       {"a line for the eye", 0xC9, 0x07, BlinkPhase::Visible, false, {U'\u2554', 7, 0}},
       {"a line for a screen reader", 0xC9, 0x07, BlinkPhase::Visible, true, {U' ', 7, 0}},
       {"a block for a screen reader", 0xDB, 0x07, BlinkPhase::Visible, true, {U' ', 7, 0}},
-      {"letters stay for a screen reader", 0x82, 0x07, BlinkPhase::Visible, true,
+      {"letters stay for a screen reader",
+       0x82,
+       0x07,
+       BlinkPhase::Visible,
+       true,
        {U'\u00e9', 7, 0}},
   };
   for (const Case& c : cases) {
@@ -82,9 +86,9 @@ TEST(TerminalBlocks, ThePictureTakesWholeMultiplesOfTheTextScreen) {
   struct Case {
     int columns, rows, picture_columns, picture_rows;
   };
-  for (const Case c : {Case{79, 25, 0, 0}, Case{80, 24, 0, 0}, Case{80, 25, 80, 25},
-                       Case{132, 43, 80, 25}, Case{160, 49, 80, 25}, Case{160, 50, 160, 50},
-                       Case{250, 80, 240, 75}}) {
+  for (const Case c :
+       {Case{79, 25, 0, 0}, Case{80, 24, 0, 0}, Case{80, 25, 80, 25}, Case{132, 43, 80, 25},
+        Case{160, 49, 80, 25}, Case{160, 50, 160, 50}, Case{250, 80, 240, 75}}) {
     int columns = -1;
     int rows = -1;
     FitPicture(c.columns, c.rows, columns, rows);
