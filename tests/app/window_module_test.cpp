@@ -88,5 +88,21 @@ TEST_F(ProgramWithoutItsWindow, AWindowAskedForFailsNamingWhatIsMissing) {
   }
 }
 
+TEST_F(ProgramWithoutItsWindow, AFrontEndThatCannotBeUsedFailsSayingWhy) {
+  // The copy alone has no terminal module; the program of the build has one, but a test's input
+  // is no terminal.
+  const ProgramResult alone = Run("'" LECTERN_DEMO_DIR "' --frontend=terminal");
+  EXPECT_EQ(alone.status, 1) << alone.err;
+  EXPECT_TRUE(OneLine(alone.err)) << alone.err;
+  EXPECT_NE(alone.err.find("lectern: cannot play in the terminal"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("lectern-terminal.so"), std::string::npos) << alone.err;
+
+  const ProgramResult built =
+      RunLectern(scratch_, "'" LECTERN_DEMO_DIR "' --frontend=terminal </dev/null");
+  EXPECT_EQ(built.status, 1) << built.err;
+  EXPECT_TRUE(OneLine(built.err)) << built.err;
+  EXPECT_NE(built.err.find("not a terminal"), std::string::npos) << built.err;
+}
+
 }  // namespace
 }  // namespace lectern::testing
