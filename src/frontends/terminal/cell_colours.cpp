@@ -1,6 +1,7 @@
 #include "frontends/terminal/cell_colours.h"
 
 #include <array>
+#include <cstddef>
 #include <limits>
 
 namespace lectern::frontends::terminal {
@@ -57,16 +58,18 @@ int Nearest256(Rgb colour) {
 
 uint8_t CgaIndexOf(Rgb colour) {
   const std::array<Rgb, 16>& cga = platform::CgaColours();
-  uint8_t best = 0;
+  size_t best = 0;
   int best_distance = std::numeric_limits<int>::max();
-  for (uint8_t index = 0; index < cga.size(); ++index) {
+  for (size_t index = 0; index < cga.size(); ++index) {
     const int distance = DistanceSquared(colour, cga[index]);
+    // A rendered pixel is always one of them exactly: the search ends there.
+    if (distance == 0) return static_cast<uint8_t>(index);
     if (distance < best_distance) {
       best = index;
       best_distance = distance;
     }
   }
-  return best;
+  return static_cast<uint8_t>(best);
 }
 
 TerminalColours ColoursFor(uint8_t foreground, uint8_t background, ColourDepth depth) {

@@ -437,11 +437,9 @@ size_t KeyDecoder::DecodeOne(bool flushing, std::vector<TerminalInput>& out) {
   }
   if (in_paste_) {
     // Pasted text: line breaks and tabs are text too; other control characters are dropped.
-    if (lead >= 0x20 && lead != 0x7F) {
-      out.push_back(CharacterInput(lead));
-    } else if (lead == '\t' || lead == '\r' || lead == '\n') {
-      out.push_back(CharacterInput(lead));
-    }
+    const bool text = (lead >= 0x20 && lead != 0x7F) || lead == '\t' || lead == '\r' ||
+                      lead == '\n';
+    if (text) out.push_back(CharacterInput(lead));
     return 1;
   }
   if (lead != static_cast<uint8_t>(kEsc)) {
