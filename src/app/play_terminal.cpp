@@ -96,14 +96,6 @@ std::optional<ExitStatus> PlayLessonInTerminal(const PlayOptions& options, std::
 
 extern "C" __attribute__((visibility("default"))) int lectern_play_in_terminal(
     const lectern::app::WindowCall* call) {
-  using lectern::app::WindowCall;
-  if (call == nullptr || call->error == nullptr) return lectern::app::kNoWindow;
-  if (call->call_size != sizeof(WindowCall) ||
-      call->options_size != sizeof(lectern::app::PlayOptions) || call->options == nullptr) {
-    *call->error = std::string(lectern::app::kTerminalModuleFile) + " is from another build";
-    return lectern::app::kModuleOfAnotherBuild;
-  }
-  const std::optional<lectern::platform::ExitStatus> status =
-      lectern::app::PlayLessonInTerminal(*call->options, call->trace, *call->error);
-  return status ? static_cast<int>(*status) : lectern::app::kNoWindow;
+  return lectern::app::EnterModule(call, lectern::app::kTerminalModuleFile,
+                                   lectern::app::PlayLessonInTerminal);
 }

@@ -105,14 +105,6 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
 
 extern "C" __attribute__((visibility("default"))) int lectern_play_in_window(
     const lectern::app::WindowCall* call) {
-  using lectern::app::WindowCall;
-  if (call == nullptr || call->error == nullptr) return lectern::app::kNoWindow;
-  if (call->call_size != sizeof(WindowCall) ||
-      call->options_size != sizeof(lectern::app::PlayOptions) || call->options == nullptr) {
-    *call->error = std::string(lectern::app::kWindowModuleFile) + " is from another build";
-    return lectern::app::kModuleOfAnotherBuild;
-  }
-  const std::optional<lectern::platform::ExitStatus> status =
-      lectern::app::PlayLessonsInWindow(*call->options, call->trace, *call->error);
-  return status ? static_cast<int>(*status) : lectern::app::kNoWindow;
+  return lectern::app::EnterModule(call, lectern::app::kWindowModuleFile,
+                                   lectern::app::PlayLessonsInWindow);
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/play_options.h"
@@ -40,6 +41,25 @@ inline constexpr int kNoWindow = -1;
 inline constexpr int kModuleOfAnotherBuild = -2;
 
 using WindowEntry = int (*)(const WindowCall* call);
+
+// How a module plays: nothing when its front-end cannot be used (saying why in `error`), before
+// anything was played; otherwise the run's ExitStatus.
+using ModulePlay = std::optional<platform::ExitStatus> (*)(const PlayOptions& options,
+                                                           std::ofstream* trace,
+                                                           std::string& error);
+
+// The body of a module's entry: checks that the call comes from this build, then plays.
+inline int EnterModule(const WindowCall* call, const char* module_file, ModulePlay play) {
+  if (call == nullptr || call->error == nullptr) return kNoWindow;
+  if (call->call_size != sizeof(WindowCall) || call->options_size != sizeof(PlayOptions) ||
+      call->options == nullptr) {
+    *call->error = std::string(module_file) + " is from another build";
+    return kModuleOfAnotherBuild;
+  }
+  const std::optional<platform::ExitStatus> status =
+      play(*call->options, call->trace, *call->error);
+  return status ? static_cast<int>(*status) : kNoWindow;
+}
 
 }  // namespace lectern::app
 
