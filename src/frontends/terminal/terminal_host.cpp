@@ -296,8 +296,6 @@ void TerminalHost::ThrowIfQuit() {
 
 void TerminalHost::WaitUntil(Machine* pc, uint64_t until_ms, bool until_key) {
   while (!quit_) {
-    if (until_key && pc != nullptr && feed_.HasKeyFor(pc->keyboard)) return;
-    if (until_key && screen_watch_.RedrawWanted()) return;
     const uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) return;
     uint64_t timeout_ms = until_ms - now_ms;
@@ -307,6 +305,10 @@ void TerminalHost::WaitUntil(Machine* pc, uint64_t until_ms, bool until_key) {
       timeout_ms = std::min(timeout_ms, due_ms > now_ms ? due_ms - now_ms : 0);
     }
     PollOnce(static_cast<int>(timeout_ms));
+    // Asked only after a poll: a redraw held back until the next refresh must not turn the wait
+    // for it into a spin.
+    if (until_key && pc != nullptr && feed_.HasKeyFor(pc->keyboard)) return;
+    if (until_key && screen_watch_.RedrawWanted()) return;
   }
 }
 
