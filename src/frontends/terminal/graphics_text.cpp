@@ -39,6 +39,7 @@ std::vector<GlyphPlace> GlyphPlaces(const platform::Machine& pc, const platform:
       place.top = row * rows / grid_rows;
       place.bottom = (row + 1) * rows / grid_rows;
       place.glyph = platform::Cp437ToUnicode(cell->code);
+      place.code = cell->code;
       place.fills =
           (cell->code >= 0xB0 && cell->code <= 0xB2) || (cell->code >= 0xDB && cell->code <= 0xDF);
       // The colours as the picture shows them: a lit pixel of the glyph and an unlit one.

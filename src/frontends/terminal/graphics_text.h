@@ -18,6 +18,7 @@ struct GlyphPlace {
   int right = 0;
   int bottom = 0;
   char32_t glyph = U' ';
+  uint8_t code = ' ';      // the glyph's code page 437 byte
   uint8_t foreground = 0;  // PC colours, 0 to 15, as `image` shows them
   uint8_t background = 0;
   // Blocks and shades fill their whole place, so that a bar stays one bar at any size; any other

@@ -437,8 +437,8 @@ size_t KeyDecoder::DecodeOne(bool flushing, std::vector<TerminalInput>& out) {
   }
   if (in_paste_) {
     // Pasted text: line breaks and tabs are text too; other control characters are dropped.
-    const bool text = (lead >= 0x20 && lead != 0x7F) || lead == '\t' || lead == '\r' ||
-                      lead == '\n';
+    const bool text =
+        (lead >= 0x20 && lead != 0x7F) || lead == '\t' || lead == '\r' || lead == '\n';
     if (text) out.push_back(CharacterInput(lead));
     return 1;
   }

@@ -497,6 +497,8 @@ void TerminalHost::Draw(const Machine& pc, platform::BlinkPhase phase) {
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   werase(stdscr);
+  if (options_.screen_reader)
+    drawn_lines_.assign(size_t(rows), std::u32string(size_t(columns), U' '));
   bool text_shown = false;
   if (columns < kLeastColumns || rows < kLeastRows) {
     const std::string line = "Make this terminal at least " + std::to_string(kLeastColumns) +
@@ -511,6 +513,16 @@ void TerminalHost::Draw(const Machine& pc, platform::BlinkPhase phase) {
     text_shown = true;
   }
   DrawOverlays(columns, rows);
+  if (options_.screen_reader) {
+    // A changed line is written whole, from its start, so that a screen reader reads it as a
+    // line rather than as scattered letters.
+    for (size_t row = 0; row < drawn_lines_.size(); ++row) {
+      if (row >= reader_lines_.size() || reader_lines_[row] != drawn_lines_[row]) {
+        wredrawln(stdscr, static_cast<int>(row), 1);
+      }
+    }
+    reader_lines_ = drawn_lines_;
+  }
   // The terminal's cursor is shown where the player's is when its shape is visible; a screen
   // reader's user follows it there even when it is hidden.
   const bool cursor_shown = text_shown && (pc.bios.cursor_shape & 0x2000) == 0;
@@ -523,34 +535,19 @@ void TerminalHost::Draw(const Machine& pc, platform::BlinkPhase phase) {
 }
 
 void TerminalHost::DrawText(const Machine& pc, platform::BlinkPhase phase) {
-  std::vector<std::u32string> lines;
   for (int row = 0; row < platform::kTextRows; ++row) {
-    std::u32string line;
     for (int column = 0; column < platform::kTextColumns; ++column) {
       const size_t at = (size_t(row) * platform::kTextColumns + column) * 2;
       const uint8_t code = pc.console.video_memory[at];
       const TextCell cell =
           CellFor(code, pc.console.video_memory[at + 1], phase, options_.screen_reader);
       PutCell(row, column, cell.glyph, cell.foreground, cell.background);
-      line += cell.glyph;
     }
-    lines.push_back(std::move(line));
-  }
-  if (options_.screen_reader) {
-    // A changed line is written whole, from its start, so that a screen reader reads it as a
-    // line rather than as scattered letters.
-    for (int row = 0; row < platform::kTextRows; ++row) {
-      if (reader_lines_.size() != lines.size() || reader_lines_[row] != lines[row]) {
-        wredrawln(stdscr, row, 1);
-      }
-    }
-    reader_lines_ = std::move(lines);
   }
 }
 
 void TerminalHost::DrawGraphics(const Machine& pc, platform::BlinkPhase phase, int columns,
                                 int rows) {
-  reader_lines_.clear();
   int picture_columns = 0;
   int picture_rows = 0;
   FitPicture(columns, rows, picture_columns, picture_rows);
@@ -559,6 +556,17 @@ void TerminalHost::DrawGraphics(const Machine& pc, platform::BlinkPhase phase, i
     picture_rows = options_.largest_scale * kGridRows;
   }
   const platform::RgbImage image = platform::RenderScreen(pc, phase);
+  if (options_.screen_reader) {
+    // For a screen reader only the text counts: no picture to read out as noise, and each
+    // character in one cell, so that the 40-column modes' words are not spelled out.
+    const int grid_columns = (pc.graphics.GetMaxX() + 1) / 8;
+    for (const GlyphPlace& place : GlyphPlaces(pc, image, grid_columns, kGridRows)) {
+      if (!IsLineCharacter(place.code)) {
+        PutCell(place.top, place.left, place.glyph, place.foreground, place.background);
+      }
+    }
+    return;
+  }
   const BlockPicture picture = DrawInBlocks(image, options_.blocks, picture_columns, picture_rows);
   // At the top left, where the text screen is too, so that a change of screen mode keeps the
   // lesson in its place.
@@ -632,6 +640,10 @@ const TerminalHost::CellLook& TerminalHost::LookFor(uint8_t foreground, uint8_t 
 
 void TerminalHost::PutCell(int row, int column, char32_t glyph, uint8_t foreground,
                            uint8_t background) {
+  if (options_.screen_reader && row >= 0 && size_t(row) < drawn_lines_.size() && column >= 0 &&
+      size_t(column) < drawn_lines_[row].size()) {
+    drawn_lines_[row][column] = glyph;
+  }
   const CellLook& look = LookFor(foreground, background);
   const std::array<wchar_t, 2> text = {static_cast<wchar_t>(glyph), L'\0'};
   cchar_t cell{};

@@ -124,6 +124,7 @@ class TerminalHost : public platform::Host {
   uint8_t size_generation_ = 0;
   // The screen reader's lines as last written, to write again only those that changed.
   std::vector<std::u32string> reader_lines_;
+  std::vector<std::u32string> drawn_lines_;  // the lines of the picture being drawn
 };
 
 }  // namespace lectern::frontends::terminal

@@ -270,6 +270,20 @@ TEST_F(TerminalEndToEnd, AScreenReaderGetsTheTextWithoutLinesAndTheCursorOnTheLe
   EXPECT_EQ(FileText(cursor), "13 2\n");
   Keys("Escape");
   EXPECT_TRUE(WaitForFile("status").has_value());
+  Shell(Tmux("kill-server"));
+  fs::remove(scratch_ / "status");
+
+  // A graphics screen gives only its text, a character a cell: the demo's frame name in the
+  // 40-column grid reads as a word, with no picture around it.
+  Start("'" LECTERN_BINARY "' '" LECTERN_DEMO_DIR "' --frontend=terminal --screen-reader");
+  ASSERT_TRUE(WaitForText("WELCOME")) << Capture();
+  const std::vector<std::string> graphics = Lines(Capture());
+  EXPECT_EQ(graphics[11], std::string(14, ' ') + "WELCOME");
+  for (size_t row = 0; row < graphics.size(); ++row) {
+    if (row != 11) {
+      EXPECT_EQ(graphics[row], "") << row + 1;
+    }
+  }
 }
 
 TEST_F(TerminalEndToEnd, AGraphicsScreenShowsItsPictureInBlocksAndItsTextAsText) {
