@@ -202,10 +202,12 @@ std::optional<PcKey> KeyTypingCharacter(uint8_t character) {
     PcKey key;
   };
   static constexpr Typed kTyped[] = {
-      {'0', ')', PcKey::Digit0},      {'-', '_', PcKey::Minus},        {'=', '+', PcKey::Equals},
-      {'[', '{', PcKey::LeftBracket}, {']', '}', PcKey::RightBracket}, {';', ':', PcKey::Semicolon},
-      {'\'', '"', PcKey::Quote},      {'`', '~', PcKey::Backquote},    {'\\', '|', PcKey::Backslash},
-      {',', '<', PcKey::Comma},       {'.', '>', PcKey::Period},       {'/', '?', PcKey::Slash},
+      {'0', ')', PcKey::Digit0},       {'-', '_', PcKey::Minus},
+      {'=', '+', PcKey::Equals},       {'[', '{', PcKey::LeftBracket},
+      {']', '}', PcKey::RightBracket}, {';', ':', PcKey::Semicolon},
+      {'\'', '"', PcKey::Quote},       {'`', '~', PcKey::Backquote},
+      {'\\', '|', PcKey::Backslash},   {',', '<', PcKey::Comma},
+      {'.', '>', PcKey::Period},       {'/', '?', PcKey::Slash},
   };
   for (const Typed& typed : kTyped) {
     if (c == static_cast<uint8_t>(typed.plain) || c == static_cast<uint8_t>(typed.shifted)) {

@@ -11,7 +11,11 @@ namespace lectern::frontends::realtime {
 
 // The original player read the keyboard through the BIOS call that drops F11, F12 and Alt+Enter,
 // so no lesson can have been waiting for them.
-enum class HostKey : uint8_t { None, ToggleFullscreen, Prefix };  // Alt+Enter and F11; F12 starts a command
+enum class HostKey : uint8_t {
+  None,
+  ToggleFullscreen,
+  Prefix
+};  // Alt+Enter and F11; F12 starts a command
 HostKey HostKeyFor(platform::PcKey key, platform::HeldModifiers held);
 
 // What the key after F12 asks for, by key position. Any other key does nothing, and reaches
