@@ -38,22 +38,15 @@ class HeldErrors {
 
 std::optional<ExitStatus> PlayLessonInTerminal(const PlayOptions& options, std::ofstream* trace,
                                                std::string& error) {
-  std::ofstream record_file;
-  frontends::realtime::KeyRecording recording;
-  if (options.record) {
-    record_file.open(*options.record, std::ios::binary);
-    if (!record_file) {
-      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-      return ExitStatus::OutsideFailure;
-    }
-  }
+  RecordingFile record_file;
+  if (!record_file.Open(options)) return ExitStatus::OutsideFailure;
   frontends::terminal::TerminalOptions terminal_options;
   terminal_options.blocks = options.blocks;
   terminal_options.largest_scale = options.scale;
   terminal_options.screen_reader = options.screen_reader;
   terminal_options.mute = options.mute;
   terminal_options.pass_rate = options.pass_rate;
-  terminal_options.recording = options.record ? &recording : nullptr;
+  terminal_options.recording = record_file.recording();
 
   std::unique_ptr<TerminalHost> host = TerminalHost::Open(terminal_options, error);
   if (!host) return std::nullopt;
@@ -74,14 +67,7 @@ std::optional<ExitStatus> PlayLessonInTerminal(const PlayOptions& options, std::
     host->Restore();
   }
   ExitStatus status = result.status;
-  if (options.record) {
-    record_file << recording.Text();
-    record_file.close();
-    if (!record_file) {
-      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-      if (status != ExitStatus::FatalLessonError) status = ExitStatus::OutsideFailure;
-    }
-  }
+  record_file.Write(status);
   if (ending_signal != 0) {
     // Ended by a signal, the program ends as that signal's default would have ended it, now
     // that the terminal is back and the outputs are written: the shell sees the signal.

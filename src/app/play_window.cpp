@@ -37,16 +37,8 @@ std::vector<std::string> FatalLines(const std::string& fatal) {
 // played.
 std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::ofstream* trace,
                                               std::string& error) {
-  std::ofstream record_file;
-  frontends::realtime::KeyRecording recording;
-  if (options.record) {
-    // Found out before the lesson starts rather than after it was played.
-    record_file.open(*options.record, std::ios::binary);
-    if (!record_file) {
-      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-      return ExitStatus::OutsideFailure;
-    }
-  }
+  RecordingFile record_file;
+  if (!record_file.Open(options)) return ExitStatus::OutsideFailure;
 
   frontends::window::WindowOptions window_options;
   window_options.view.aspect = options.aspect;
@@ -55,7 +47,7 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   window_options.view.title = TitleFor(options.directory);
   window_options.mute = options.mute;
   window_options.pass_rate = options.pass_rate;
-  window_options.recording = options.record ? &recording : nullptr;
+  window_options.recording = record_file.recording();
   window_options.holds_lesson = HoldsLesson;
   std::unique_ptr<WindowHost> host = WindowHost::Open(window_options, error);
   if (!host) return std::nullopt;
@@ -79,12 +71,7 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
     status = result.status;
     if (first_lesson && options.record) {
       // A recording replays one lesson: keys typed in a lesson dropped later are not in it.
-      record_file << recording.Text();
-      record_file.close();
-      if (!record_file) {
-        std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-        if (status != ExitStatus::FatalLessonError) status = ExitStatus::OutsideFailure;
-      }
+      record_file.Write(status);
       host->StopRecording();
     }
     first_lesson = false;

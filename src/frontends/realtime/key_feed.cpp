@@ -12,7 +12,7 @@ constexpr int kTokensPerLine = 12;
 
 KeyRecording::KeyRecording()
     : text_(
-          "# Keys typed in a Lectern window, with waits in the player's clock.\n"
+          "# Keys typed in Lectern (a window or a terminal), with waits in the player's clock.\n"
           "# Replay: lectern play DIR --frontend=headless --keys-file=THIS_FILE\n") {}
 
 void KeyRecording::Wait(uint64_t wait_ms) {
