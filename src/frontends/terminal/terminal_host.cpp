@@ -478,7 +478,8 @@ void TerminalHost::ShowNote(const std::string& note) {
 uint8_t TerminalHost::OverlayCode() const {
   // Each thing drawn over the screen, and the terminal's size, changes the picture.
   return static_cast<uint8_t>((help_shown_ ? 1 : 0) | (asking_to_end_ ? 2 : 0) |
-                              (note_until_ms_ ? 4 : 0) | (size_generation_ << 3));
+                              (note_until_ms_ ? 4 : 0) | (prefix_pending_ ? 8 : 0) |
+                              (size_generation_ << 4));
 }
 
 std::optional<uint64_t> TerminalHost::Present(const Machine& pc, uint64_t now_ms) {
