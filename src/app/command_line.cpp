@@ -67,7 +67,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   auto* trace_option = cli.add_option("--trace", trace, "One JSON line per frame pass");
   cli.add_option("--idle-limit", options.idle_limit_ms,
                  "Headless: end with status 3 this many virtual ms after the last script token")
-      ->default_val(10000);
+      ->default_val(frontends::headless::kDefaultIdleLimitMs);
   cli.add_option("--max-passes", options.max_passes, "End with status 4 after this many passes")
       ->check(CLI::PositiveNumber);
   auto* seed_option =
@@ -85,7 +85,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   cli.add_flag("--mute", options.mute, "Window, terminal: no beep for the bell character");
   cli.add_option("--pass-rate", options.pass_rate,
                  "Window, terminal: frame passes per second at most, for frames that never wait")
-      ->default_val(1000)
+      ->default_val(frontends::realtime::kDefaultPassRate)
       ->check(CLI::PositiveNumber);
   std::string blocks = "half";
   cli.add_option("--blocks", blocks,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/headless_host.h"
+#include "frontends/realtime/pacing.h"
 #include "frontends/terminal/block_picture.h"
 #include "frontends/window/window_geometry.h"
 #include "platform/exit_status.h"
@@ -23,7 +25,7 @@ struct PlayOptions {
   std::optional<std::string> text_dump;
   std::optional<std::string> state;
   std::optional<std::string> trace;
-  uint64_t idle_limit_ms = 10000;
+  uint64_t idle_limit_ms = frontends::headless::kDefaultIdleLimitMs;
   uint64_t max_passes = 0;  // 0: no limit
   std::optional<uint32_t> seed;
   // The window's options; a headless run ignores them.
@@ -31,8 +33,8 @@ struct PlayOptions {
   int scale = 0;  // 0: as large as fits the desktop
   bool fullscreen = false;
   bool mute = false;
-  uint32_t pass_rate = 1000;          // frame passes per second at most
-  std::optional<std::string> record;  // --record=FILE
+  uint32_t pass_rate = frontends::realtime::kDefaultPassRate;  // frame passes a second at most
+  std::optional<std::string> record;                           // --record=FILE
   // The terminal's options.
   frontends::terminal::BlockShape blocks = frontends::terminal::BlockShape::Half;
   bool screen_reader = false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -82,6 +83,9 @@ struct Compilation {
   std::filesystem::path directory{};
   std::array<std::vector<RecordNode>, store::kFileKindCount> nodes{};  // MOM's list stays empty
   std::vector<FrameNode> frames{};
+  // The first frame of each name, by its place in `frames`, so that finding a name given twice
+  // costs the same in a lesson of 32,767 frames as in one of ten.
+  std::unordered_map<std::string, size_t> first_frame_named{};
   struct Warning {
     toml::source_region where;
     std::string message;

@@ -281,7 +281,7 @@ std::optional<uint8_t> TableReader::Flag(std::string_view key) {
 }
 
 std::optional<int64_t> TableReader::WordOrNumber(std::string_view key,
-                                                 const std::vector<std::string>& words,
+                                                 std::span<const std::string_view> words,
                                                  int64_t max_number) {
   const toml::node* node = Take(key);
   if (node == nullptr) return std::nullopt;
@@ -290,7 +290,9 @@ std::optional<int64_t> TableReader::WordOrNumber(std::string_view key,
       if (words[i] == s->get()) return static_cast<int64_t>(i);
     }
     std::string choices;
-    for (const std::string& word : words) choices += (choices.empty() ? "" : ", ") + word;
+    for (const std::string_view word : words) {
+      choices += (choices.empty() ? "" : ", ") + std::string(word);
+    }
     Fail(*node, std::string(key) + ": '" + s->get() + "' is none of " + choices);
   }
   return IntOf(path_, *node, key, 0, max_number);

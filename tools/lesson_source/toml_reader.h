@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,7 @@ class TableReader {
   std::optional<std::string> Text(std::string_view key, size_t max_chars);
   std::optional<uint8_t> Flag(std::string_view key);
   // A word from `words` (its index), or a number from 0 to max_number as it is.
-  std::optional<int64_t> WordOrNumber(std::string_view key, const std::vector<std::string>& words,
+  std::optional<int64_t> WordOrNumber(std::string_view key, std::span<const std::string_view> words,
                                       int64_t max_number);
 
  private:

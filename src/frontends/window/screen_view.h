@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -88,6 +89,11 @@ class ScreenView {
   // The picture texture holds an older picture than the one shown (shown from its composed form).
   bool picture_stale_ = false;
   std::array<Composed, kComposedKept> composed_{};
+  // Where the moment each picture is presented goes, when LECTERN_PRESENT_LOG names a file: one
+  // line of steady-clock nanoseconds a present, for measuring the time from a key to the screen
+  // (scripts/measure-window). Null otherwise.
+  std::FILE* present_log_ = nullptr;
+  void NotePresented();
   uint64_t draws_ = 0;
 };
 
