@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
   XCloseDisplay(display);
   std::sort(latencies_ms.begin(), latencies_ms.end());
   const auto at = [&](double share) {
-    const size_t i = std::min(latencies_ms.size() - 1,
-                              static_cast<size_t>(share * static_cast<double>(latencies_ms.size())));
+    const size_t i =
+        std::min(latencies_ms.size() - 1,
+                 static_cast<size_t>(share * static_cast<double>(latencies_ms.size())));
     return latencies_ms[i];
   };
   std::printf("%.1f %.1f %.1f\n", at(0.5), at(0.99), latencies_ms.back());

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/play_options.h"
 #include "app/version.h"
+#include "frontends/headless/key_script.h"
 
 namespace lectern::app {
 namespace {
@@ -61,6 +62,11 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   keys_option->excludes(keys_file_option);
   auto* screenshot_option =
       cli.add_option("--screenshot", screenshot, "PNG of the screen when the run ends");
+  cli.add_option("--screenshot-scale", options.screenshot_scale,
+                 "Screenshots (--screenshot, shot:) enlarged N times, each pixel a block")
+      ->check(CLI::Range(1, 16));
+  cli.add_flag("--screenshot-aspect", options.screenshot_aspect,
+               "Screenshots as the 4:3 picture the window shows (N x width by 3/4 of that)");
   auto* text_dump_option =
       cli.add_option("--text-dump", text_dump, "Text of the screen when the run ends");
   auto* state_option = cli.add_option("--state", state, "State JSON when the run ends");
@@ -72,6 +78,8 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
       ->check(CLI::PositiveNumber);
   auto* seed_option =
       cli.add_option("--seed", seed, "Seed of the random generator (default: the clock)");
+  cli.add_flag("--quiet", options.quiet,
+               "No line on stderr saying why a run stopped with status 3 or 4");
   std::string aspect = "4:3", record;
   cli.add_option("--aspect", aspect,
                  "Window: 4:3 (the screen fills a 4:3 picture, as on a monitor of the time) or "
@@ -127,8 +135,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   take(trace_option, trace, options.trace);
   if (seed_option->count() > 0) options.seed = seed;
   take(record_option, record, options.record);
-  options.aspect =
-      aspect == "square" ? frontends::window::Aspect::Square : frontends::window::Aspect::FourThree;
+  options.aspect = aspect == "square" ? platform::Aspect::Square : platform::Aspect::FourThree;
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
                      : frontend == "terminal" ? FrontendChoice::Terminal
@@ -137,6 +144,11 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   options.blocks = blocks == "quad"      ? BlockShape::Quad
                    : blocks == "sextant" ? BlockShape::Sextant
                                          : BlockShape::Half;
+  if (options.screenshot && !frontends::headless::NamesPngFile(*options.screenshot)) {
+    std::cerr << "lectern: --screenshot=" << *options.screenshot
+              << ": a screenshot is a PNG file (FILE.png)\n(see lectern --help)\n";
+    return ExitStatus::BadCommandLine;
+  }
   if (options.record && options.frontend == FrontendChoice::Headless) {
     std::cerr << "lectern: --record records what is typed in a window; a headless run types "
                  "its key script\n(see lectern --help)\n";

@@ -7,14 +7,15 @@
 #include "app/commands.h"
 #include "app/play_options.h"
 #include "app/tool_commands.h"
+#include "app/web_commands.h"
 #include "platform/key_names.h"
+#include "platform/near_names.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
 
 namespace lectern::app {
 namespace {
 
-constexpr std::array<Command, 6> kCommands = {{
+constexpr std::array<Command, 8> kCommands = {{
     {"play", "Plays a lesson, in a window or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
@@ -22,6 +23,10 @@ constexpr std::array<Command, 6> kCommands = {{
     {"picture", "Converts pictures between PNG files and picture libraries or IMG files",
      RunPictureCommand},
     {"font", "Turns bitmap fonts into FONTS records; draws a font as a PNG sheet", RunFontCommand},
+    {"web-page", "Writes the browser player: a page that opens lesson folders and zips",
+     RunWebPageCommand},
+    {"web-export", "Writes one HTML file that plays a lesson in a browser, offline",
+     RunWebExportCommand},
     {"help", "Shows a command's help (lectern help COMMAND); lectern help keys lists key names",
      RunHelpCommand},
 }};
@@ -39,6 +44,7 @@ constexpr const char* kKeyScriptForms =
   char:N       an ordinary key with character N (1..255)
   scan:N       an extended key with scan code N (0..255)
   wait:MS      the next token is taken MS milliseconds of virtual time later
+  settle       the next tokens wait until the player waits for a key (after pauses, blinks)
   shot:F.png   a screenshot at that point; dump:FILE a text dump; state:F.json the state
 )";
 
@@ -129,7 +135,7 @@ std::string SuggestionFor(std::string_view word) {
   std::vector<std::string> topics;
   for (const Command& command : kCommands) topics.emplace_back(command.name);
   topics.emplace_back("keys");
-  const std::string nearest = tools::source::DidYouMean(word, topics);
+  const std::string nearest = platform::DidYouMean(word, topics);
   // DidYouMean starts its answer with "; " so that it can end any message.
   if (!nearest.empty()) return nearest.substr(2);
   std::string list = "the topics are";
@@ -154,16 +160,19 @@ const Command* FindCommand(std::string_view name) {
 std::string CommandSuggestion(std::string_view word) {
   std::vector<std::string> names;
   for (const Command& command : kCommands) names.emplace_back(command.name);
-  return tools::source::DidYouMean(word, names);
+  return platform::DidYouMean(word, names);
 }
 
 std::string CommandListText() {
   std::string text =
       "Usage: lectern [COMMAND] [ARGUMENTS]   (a first word that names no command: play)\n\n"
       "Commands:\n";
+  // The summaries start in one column, two spaces after the longest name.
+  size_t longest = 0;
+  for (const Command& command : kCommands) longest = std::max(longest, command.name.size());
   for (const Command& command : kCommands) {
     std::string name(command.name);
-    name.resize(11, ' ');
+    name.resize(longest + 2, ' ');
     text += "  " + name + std::string(command.summary) + '\n';
   }
   return text +

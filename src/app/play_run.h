@@ -20,6 +20,8 @@ namespace lectern::app {
 struct RunResult {
   ExitStatus status = ExitStatus::Success;
   std::optional<std::string> fatal;  // "PATH: WHAT", already written to stderr
+  // Where a run stopped from outside (statuses 3 and 4): "at pass 6, frame 4 'Q3'".
+  std::string stopped_at;
 };
 
 // Makes the host for a run once its player exists (a headless host writes its outputs from it).
@@ -29,13 +31,12 @@ using HostMaker = std::function<platform::Host&(shell::Player&, FileOutputs&)>;
 RunResult RunOnHost(const PlayOptions& options, const std::filesystem::path& directory,
                     std::ofstream* trace, const HostMaker& make_host);
 
-// True when `directory` holds the lesson that its settings file names (or the built-in name).
-bool HoldsLesson(const std::filesystem::path& directory);
-
 // Where --record writes the keys typed in a window or a terminal: opened before the lesson starts,
 // so that a path that cannot be written is found out before anything is played.
 class RecordingFile {
  public:
+  // `where` names what the keys are typed in, for the recording's first line.
+  explicit RecordingFile(std::string_view where) : recording_(where) {}
   // Opens the file of --record, if given; false (with the line on stderr) when it cannot be
   // written.
   bool Open(const PlayOptions& options) {

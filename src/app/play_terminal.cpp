@@ -38,7 +38,7 @@ class HeldErrors {
 
 std::optional<ExitStatus> PlayLessonInTerminal(const PlayOptions& options, std::ofstream* trace,
                                                std::string& error) {
-  RecordingFile record_file;
+  RecordingFile record_file("Lectern in a terminal");
   if (!record_file.Open(options)) return ExitStatus::OutsideFailure;
   frontends::terminal::TerminalOptions terminal_options;
   terminal_options.blocks = options.blocks;

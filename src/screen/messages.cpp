@@ -19,6 +19,7 @@ constexpr uint8_t kBlinkSteps = 30;
 void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
                std::string_view text) {
   text = text.substr(0, kMaxTextBytes);
+  const AwaitingKey awaiting(pc);
   do {
     WriteAt(s, pc, col, row, text);
     WaitOrKey(pc, kBlinkSteps);
@@ -60,6 +61,11 @@ void ShowMessage(const Display& display, std::string_view text) {
   OpenWindow(display.stacks, s, pc, 1, 1, width, 3, 1);
   BlinkText(s, pc, 2, 2, line);
   CloseWindow(display.stacks, s, pc);
+}
+
+void ShowMessage(const Display& display, LearnerMessage message,
+                 std::initializer_list<std::string_view> values) {
+  ShowMessage(display, MessageText(message, values));
 }
 
 }  // namespace lectern::screen

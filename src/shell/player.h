@@ -7,8 +7,8 @@
 #include <optional>
 #include <ostream>
 
-#include "logic/counters.h"
 #include "logic/exits.h"
+#include "numbers/counters.h"
 #include "pictures/picture_state.h"
 #include "platform/machine.h"
 #include "platform/random.h"
@@ -47,7 +47,7 @@ struct Player {
   store::Settings settings;
   store::RecordStore store;
   store::FrameNames frame_names;
-  logic::Counters counters;
+  numbers::Counters counters;
   screen::ScreenState screen;
   screen::KeyState keys;
   screen::WindowStacks window_stacks;
@@ -67,8 +67,10 @@ struct Player {
   bool TextWindowTemporary = false;
   // The lesson folder, from which every lesson and picture file is opened.
   std::filesystem::path WorkDir;
-  // Frame passes started so far.
+  // Frame passes started so far, and the frame the latest of them runs (CurrentFrame as it was
+  // when the pass started), for saying where a run stopped.
   uint64_t passes = 0;
+  int16_t pass_frame = 0;
 };
 
 }  // namespace lectern::shell

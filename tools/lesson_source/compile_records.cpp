@@ -2,11 +2,11 @@
 // them.
 #include <algorithm>
 
+#include "platform/near_names.h"
 #include "store/coded_fields.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_state.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {
@@ -109,14 +109,25 @@ void ReadExitKey(const Compilation& c, TableReader& r, RecordNode& n) {
   n.fields = f;
 }
 
+// The number of the counter that `key` names. Counters have numbers only; a name given for one
+// (a frequent first guess) is answered with that.
+uint8_t CounterOf(TableReader& r, std::string_view key) {
+  if (const toml::node* node = r.Take(key); node != nullptr && node->is_string()) {
+    r.Fail(*node, std::string(key) +
+                      ": counters are numbered 0 to 255 and have no names; write "
+                      "the counter's number");
+  }
+  return Byte(r, key, 0);
+}
+
 void ReadCounterRecord(TableReader& r, RecordNode& n) {
   store::CtrFields f;
   if (r.Has("test")) {
-    f.CounterIndex = Byte(r, "test", 0);
+    f.CounterIndex = CounterOf(r, "test");
     f.Operator = static_cast<uint8_t>(CounterOperator::ExitTest);
     f.Operand = static_cast<double>(r.Int("exits", 0, kWordMax).value_or(1));
   } else if (r.Has("show")) {
-    f.CounterIndex = Byte(r, "show", 0);
+    f.CounterIndex = CounterOf(r, "show");
     const int64_t column = r.Int("column", 0, 255).value_or(0);
     const int64_t row = r.Int("row", 0, 255).value_or(0);
     f.Operand = static_cast<double>(column * 256 + row);
@@ -133,10 +144,16 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
       }
     }
   } else {
-    if (!r.Has("counter")) r.FailHere("counter (or test, or show) is missing");
-    f.CounterIndex = Byte(r, "counter", 0);
+    // The keys an operation knows, asked for first, so that a missing one is reported with any
+    // key of the table that is none of them ({ counter = 1, add = 1 }: 'add', not only op).
+    for (const char* key :
+         {"counter", "op", "value", "from", "field", "exits", "column", "row", "decimals"}) {
+      r.Has(key);
+    }
+    if (!r.Has("counter")) r.FailUnknownOr("counter (or test, or show) is missing");
+    f.CounterIndex = CounterOf(r, "counter");
     const toml::node* op = r.Take("op");
-    if (op == nullptr) r.FailHere("op is missing");
+    if (op == nullptr) r.FailUnknownOr("op is missing");
     bool letter = false;
     if (const auto* text = op->as_string()) {
       std::string word = text->get();
@@ -158,12 +175,31 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
     }
     if (r.Has("value") && r.Has("from"))
       r.Fail(*r.Take("from"), "from: give value or from, not both");
-    if (const toml::node* from = r.Take("from")) {
+    const bool reads_field =
+        letter && f.Operator == static_cast<uint8_t>(CounterOperator::TypedNumber);
+    if (const toml::node* field = r.Take("field")) {
+      // I reads a field; the field is named as records are shared, by its id.
+      if (!reads_field) r.Fail(*field, "field: only op \"I\" reads an input field");
+      if (r.Has("value") || r.Has("from")) {
+        r.Fail(*field, "field: give field or value (the field's INP record number), not both");
+      }
+      const auto* id = field->as_string();
+      if (id == nullptr || id->get().empty()) {
+        r.Fail(*field, "field: expected the id of an input field");
+      }
+      n.operand_field = RecordRef{.kind = RefKind::Use, .use = id->get(), .where = field->source()};
+    } else if (const toml::node* from = r.Take("from")) {
       if (!letter) r.Fail(*from, "from: needs op as a letter");
       f.Operator |= store::kOperandIsCounter;
       f.Operand = RealOf(r.path(), *from, "from");
-    } else {
-      f.Operand = r.Real("value").value_or(0);
+    } else if (const toml::node* value = r.Take("value")) {
+      if (const auto* text = value->as_string(); text != nullptr && reads_field) {
+        r.Fail(*value,
+               "value: expected the field's INP record number; to name the field by its "
+               "id, write field = \"" +
+                   text->get() + "\"");
+      }
+      f.Operand = RealOf(r.path(), *value, "value");
     }
   }
   n.fields = f;

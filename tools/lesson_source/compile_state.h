@@ -64,6 +64,9 @@ struct RecordNode {
   // default edges are left out: they are the text screen's, whatever the mode.
   std::optional<toml::source_region> across_where{};
   std::optional<toml::source_region> down_where{};
+  // The input field that a counter operation I reads, named by its id (`field = "ID"`); its
+  // record number becomes the operand once the records are numbered.
+  std::optional<RecordRef> operand_field{};
 };
 
 // The six element references of a frame, in the order of store::kFrameLinks.

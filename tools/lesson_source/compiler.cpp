@@ -14,13 +14,13 @@
 
 #include "pictures/image_library.h"
 #include "platform/errors.h"
+#include "platform/near_names.h"
 #include "screen/text_windows.h"
 #include "store/defaults_record.h"
 #include "store/font_record.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/source_documents.h"
 #include "tools/lesson_source/toml_reader.h"
 #include "tools/tool_error.h"
@@ -195,7 +195,7 @@ struct Resolver {
         if (!name.empty()) names.push_back(name);
       }
       FailAt(c.path, ref.where,
-             "no frame is named '" + ref.name + "'" + DidYouMean(ref.name, names));
+             "no frame is named '" + ref.name + "'" + platform::DidYouMean(ref.name, names));
     }
     // A name that frames share on purpose reaches the first of them, as the player's own search
     // by name does.
@@ -228,12 +228,28 @@ struct Resolver {
   }
 };
 
+// The INP record number of the input field that a counter operation names by its id.
+int16_t FieldNumber(const Compilation& c, const Resolver& resolve, const RecordRef& field) {
+  const IdMap& map = resolve.ids[store::KindIndex(FileKind::INP)];
+  if (map.find(field.use) == map.end()) {
+    std::vector<std::string> ids;
+    for (const auto& [id, node] : map) ids.push_back(id);
+    FailAt(c.path, field.where,
+           "field: no input field has the id '" + field.use + "'" +
+               platform::DidYouMean(field.use, ids));
+  }
+  return resolve.Record(FileKind::INP, field);
+}
+
 std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, const RecordNode& n) {
   const int16_t target = n.target ? resolve.Frame(*n.target) : 0;
   std::vector<uint8_t> bytes = std::visit(
       [&](auto fields) -> std::vector<uint8_t> {
         using Fields = decltype(fields);
         if constexpr (requires { fields.TargetFrame; }) fields.TargetFrame = target;
+        if constexpr (std::is_same_v<Fields, store::CtrFields>) {
+          if (n.operand_field) fields.Operand = FieldNumber(c, resolve, *n.operand_field);
+        }
         if constexpr (std::is_same_v<Fields, store::DatFields>) {
           return store::BuildRecord(fields);  // no raw: every byte of a data record is a field
         } else {
@@ -347,9 +363,9 @@ void WarnOfExitTests(Compilation& c, const Resolver& resolve) {
 
 // A picture entry is looked up in the lesson's library when it is drawn; one that is not there
 // shows "NAME NOT FOUND" instead. Names with a counter in them are only known then.
-void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFields>& library) {
+void WarnOfPictureNames(Compilation& c, const std::vector<pictures::ILBEntryFields>& library) {
   std::vector<std::string> names;
-  for (const pictures::IlbEntryFields& entry : library) names.push_back(entry.Name);
+  for (const pictures::ILBEntryFields& entry : library) names.push_back(entry.Name);
   for (const RecordNode& node : c.Nodes(FileKind::PIC)) {
     const std::string& name = std::get<store::PicFields>(node.fields).Name;
     if (name.find('(') != std::string::npos) continue;
@@ -362,7 +378,7 @@ void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFiel
     } else {
       c.Warn(node.where, "picture: no [[picture]] of the lesson is named '" + name +
                              "', and the player shows \"" + name + " NOT FOUND\" instead" +
-                             DidYouMean(name, names));
+                             platform::DidYouMean(name, names));
     }
   }
 }
@@ -726,11 +742,11 @@ void PutRecordFiles(const Compilation& c, const Resolver& resolve, const FileExt
 
 // FONTS and the picture library, from the fonts and pictures of every file; returns the
 // library's entries.
-std::vector<pictures::IlbEntryFields> PutFontsAndLibrary(
+std::vector<pictures::ILBEntryFields> PutFontsAndLibrary(
     Compilation& c, const std::vector<std::unique_ptr<Document>>& documents,
     const SourceParts& parts, const FileExtras& extras, LessonFiles& lesson) {
   std::vector<uint8_t> font_bytes;
-  std::vector<pictures::IlbEntryFields> library;
+  std::vector<pictures::ILBEntryFields> library;
   for (size_t d = 0; d < documents.size(); ++d) {
     const InDocument in_document(c, *documents[d]);
     if (parts.fonts[d] != nullptr) {
@@ -741,7 +757,7 @@ std::vector<pictures::IlbEntryFields> PutFontsAndLibrary(
     }
     if (parts.pictures[d] != nullptr) {
       for (const toml::node& picture : ArrayOfTables(c, *parts.pictures[d], "picture")) {
-        for (pictures::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+        for (pictures::ILBEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
           library.push_back(std::move(entry));
         }
       }
@@ -821,7 +837,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
     extras = ReadFileExtras(c, *parts.files->as_table());
   }
   PutRecordFiles(c, resolve, extras, lesson);
-  const std::vector<pictures::IlbEntryFields> library =
+  const std::vector<pictures::ILBEntryFields> library =
       PutFontsAndLibrary(c, documents, parts, extras, lesson);
   PutTitleAndCredits(c, top, parts, lesson);
 

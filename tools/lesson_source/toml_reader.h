@@ -63,6 +63,9 @@ class TableReader {
   // Fails at the table; a key of the table that nobody took and that is near a key asked for
   // but absent is reported instead, as the likely cause.
   [[noreturn]] void FailHere(const std::string& message) const;
+  // FailHere, but first refuses a key of the table that was neither taken nor asked for. Only for
+  // a caller that has asked for every key the table may hold.
+  [[noreturn]] void FailUnknownOr(const std::string& message) const;
 
   std::optional<int64_t> Int(std::string_view key, int64_t min, int64_t max);
   std::optional<double> Real(std::string_view key);
@@ -76,6 +79,8 @@ class TableReader {
   std::string path_;
   const toml::table& table_;
   std::string what_;
+  // Fails at a key of the table that nobody took and that is near a key asked for but absent.
+  void FailAtNearMiss() const;
   std::set<std::string, std::less<>> taken_;
   // Every key asked for, present or not, in the order asked: the keys this table knows.
   mutable std::vector<std::string> asked_;

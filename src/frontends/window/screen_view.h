@@ -1,5 +1,5 @@
 // The window itself: an SDL window and renderer that show an RGB picture of the emulated screen
-// at the placement that window_geometry.h gives, in the window's real pixels.
+// at the placement that platform/picture_scaling.h gives, in the window's real pixels.
 #pragma once
 
 #include <SDL.h>
@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/window_geometry.h"
+#include "platform/picture_scaling.h"
 #include "platform/render.h"
 
 namespace lectern::frontends::window {
+
+using platform::Aspect;
+using platform::PixelRect;
+using platform::PixelSize;
+using platform::Placement;
 
 struct ViewOptions {
   Aspect aspect = Aspect::FourThree;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "frontends/window/notice_page.h"
 #include "platform/png_file.h"
 #include "platform/render.h"
 #include "program_run.h"
@@ -264,6 +265,68 @@ TEST_F(WindowEndToEnd, FillsAFourToThreeWindowAndQuitsWithStatusZeroWhenAsked) {
   // close button's) ends the run as closing the window does.
   Shell("pkill -TERM -P " + lectern_pid_);
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(WindowEndToEnd, AFourToThreeScreenshotShowsWhatTheWindowShows) {
+  const fs::path shot = scratch_ / "shot.png";
+  Shell("'" LECTERN_BINARY "' play '" LECTERN_DEMO_DIR
+        "' --frontend=headless --quiet --screenshot-aspect --screenshot-scale=2 --keys='shot:" +
+        shot.string() + "' >/dev/null 2>&1");
+  const std::optional<RgbImage> expected = platform::ReadPng(shot);
+  ASSERT_TRUE(expected.has_value());
+  ASSERT_EQ(expected->width_px, 640);
+  const std::string window = StartWindow("--aspect=4:3 --scale=2");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+  // The same placement, whole factors and linear filter: no pixel differs by more than the
+  // renderer's rounding.
+  EXPECT_EQ(GrabUntilLike(window, *expected, 0.0), 0.0);
+}
+
+TEST_F(WindowEndToEnd, PlaysALessonSourceAsItIs) {
+  const fs::path source = scratch_ / "quiz.toml";
+  std::ofstream(source) << R"toml([settings]
+program = "QUIZ"
+start_mode = 6
+
+[[frame]]
+name = "ASK"
+clear = true
+text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Is it true?" } ]
+keys = [ { key = "Esc", goto = -1 } ]
+)toml";
+  const fs::path shot = scratch_ / "ask.png";
+  Shell("'" LECTERN_BINARY "' play '" + source.string() +
+        "' --quiet --keys='shot:" + shot.string() + "' >/dev/null 2>&1");
+  const std::optional<RgbImage> expected = platform::ReadPng(shot);
+  ASSERT_TRUE(expected.has_value());
+  const std::string window = StartWindow("--aspect=square --scale=1", LECTERN_BINARY, source);
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+  EXPECT_EQ(GrabUntilLike(window, ScaledNearest(*expected, 640, 400), 0.0), 0.0);
+  Shell(X("xdotool windowfocus --sync " + window + " key Escape"));
+  EXPECT_EQ(WaitForExit(), 0) << ReadFile(scratch_ / "lectern.out");
+  // Nothing was built into the source's folder.
+  EXPECT_FALSE(fs::exists(scratch_ / "QUIZ.MOM"));
+}
+
+// A folder with part of a lesson is a damaged lesson, as it is headless: the window shows the
+// fatal error's line, not the page of a folder without a lesson, and the run ends with status 2.
+TEST_F(WindowEndToEnd, ADamagedLessonShowsItsFatalErrorAndEndsWithStatusTwo) {
+  fs::copy(LECTERN_DEMO_DIR, scratch_ / "dmg");
+  ASSERT_TRUE(fs::remove(scratch_ / "dmg" / "DEMO.MOM"));
+  const std::string window = StartWindow("--aspect=square --scale=1", LECTERN_BINARY, "dmg");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+
+  const std::string fatal = "lectern: dmg/DEMO.MOM: file not found";
+  const RgbImage page = frontends::window::RenderNotice(
+      {"The lesson had to stop:", "", fatal, "",
+       "Press a key or close the window. A lesson folder dropped here starts it."});
+  EXPECT_EQ(GrabUntilLike(window, ScaledNearest(page, 640, 400), 0.0), 0.0);
+
+  Shell(X("xdotool windowfocus --sync " + window + " key F12 q"));
+  EXPECT_EQ(WaitForExit(), 2);
+  const std::string said = ReadFile(scratch_ / "lectern.out");
+  EXPECT_NE(said.find(fatal + "\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no lesson"), std::string::npos) << said;
 }
 
 TEST_F(WindowEndToEnd, TheInstalledProgramOffersItsTourWhereThereIsNoLesson) {

@@ -41,6 +41,22 @@ const BadSource kBadFrames[] = {
     {"key of two characters", "keys = [ { key = \"ab\", goto = -1 } ]\n",
      "5:18: key: unknown key name 'ab'; a key is one character or a key name (lectern help keys "
      "lists them)"},
+    {"unknown key where op belongs", "counters = [ { counter = 1, add = 1 } ]\n",
+     "5:29: unknown key 'add' in a counter record (and op is missing)"},
+    {"counter given a name", "counters = [ { counter = \"score\", op = \"+\" } ]\n",
+     "5:26: counter: counters are numbered 0 to 255 and have no names; write the counter's "
+     "number"},
+    {"field of I given as a value",
+     "counters = [ { counter = 1, op = \"I\", value = \"planets\" } ]\n",
+     "5:47: value: expected the field's INP record number; to name the field by its id, write "
+     "field = \"planets\""},
+    {"field of I misspelt",
+     "counters = [ { counter = 1, op = \"I\", field = \"planet\" } ]\n"
+     "inputs = [ { id = \"planets\", column = 1, row = 1 } ]\n",
+     "5:47: field: no input field has the id 'planet'; did you mean 'planets'?"},
+    {"field on an operation that reads none",
+     "counters = [ { counter = 1, op = \"+\", field = \"a\" } ]\n",
+     "5:47: field: only op \"I\" reads an input field"},
     {"frame that does not exist", "keys = [ { key = \"F1\", goto = \"nowhere\" } ]\n",
      "5:31: no frame is named 'nowhere'"},
     {"frame name misspelt",
@@ -98,7 +114,7 @@ const BadSource kBadFrames[] = {
      "6:15: 'MOMS' is not a lesson file: one of MOM, CTR, XIT, INP, PIC, PIW, TXW, XKY, TXT, DAT, "
      "FONTS, ILB"},
     {"font from two files", "[[font]]\nbdf = \"a.bdf\"\npcf = \"a.pcf.gz\"\n",
-     "5:1: give one of bdf, pcf, psf and glyphs in a font"},
+     "5:1: give one of bdf, pcf, psf, fon, outline and glyphs in a font"},
     // A file that is not there is looked for in the source's folder, wherever the build runs.
     {"picture file that is not there", "[[picture]]\nname = \"SUN\"\npng = \"pictures/sunn.png\"\n",
      "7:7: png: there is no file pictures/sunn.png in the source's folder ({folder}), which "
