@@ -23,9 +23,10 @@ add_compile_options(-Wall -Wextra -fexceptions
 add_link_options(-fexceptions)
 
 # The core without its PNG writer: a page saves no files, and libpng is not built for the browser.
-file(GLOB_RECURSE LECTERN_CORE_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/store/*.cpp src/logic/*.cpp src/pictures/*.cpp src/screen/*.cpp
-  src/platform/*.cpp)
+# The core's folders from the one list of layers.
+include(${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
+list(TRANSFORM LECTERN_CORE_LAYERS REPLACE "(.+)" "src/\\1/*.cpp" OUTPUT_VARIABLE LECTERN_CORE_GLOBS)
+file(GLOB_RECURSE LECTERN_CORE_SOURCES CONFIGURE_DEPENDS ${LECTERN_CORE_GLOBS})
 list(FILTER LECTERN_CORE_SOURCES EXCLUDE REGEX "/png_file\\.cpp$")
 file(GLOB LECTERN_REALTIME_SOURCES CONFIGURE_DEPENDS src/frontends/realtime/*.cpp)
 file(GLOB LECTERN_WEB_SOURCES CONFIGURE_DEPENDS src/frontends/web/*.cpp)
