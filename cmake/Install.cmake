@@ -51,7 +51,8 @@ add_custom_command(
 add_custom_target(lectern_changelog ALL DEPENDS "${LECTERN_CHANGELOG}.gz")
 
 install(TARGETS lectern RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(TARGETS lectern_window_module LIBRARY DESTINATION "${LECTERN_INSTALL_MODULEDIR}")
+install(TARGETS lectern_window_module lectern_terminal_module
+        LIBRARY DESTINATION "${LECTERN_INSTALL_MODULEDIR}")
 install(DIRECTORY "${CMAKE_BINARY_DIR}/tour/" DESTINATION "${CMAKE_INSTALL_DATADIR}/lectern/tour")
 install(DIRECTORY "${LECTERN_MANUAL_DIR}/" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
         FILES_MATCHING PATTERN "*.1.gz")

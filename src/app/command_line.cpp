@@ -32,7 +32,10 @@ is written into DIR unless an output path names it.
 In a window: Alt+Enter or F11 toggles fullscreen; F12 then S saves a screenshot (PNG, into
 $XDG_PICTURES_DIR or ~/Pictures if there is one, else the current directory), F12 then V types
 the clipboard, F12 then H lists these keys, F12 then Q quits (status 0, as closing the window
-does). A lesson folder dropped on the window starts that lesson.)";
+does). A lesson folder dropped on the window starts that lesson.
+
+In a terminal: F12 then S, H and Q as in a window; Ctrl+C asks before it ends the lesson. The
+terminal must be at least 80 x 25; docs/terminal.md lists what it needs.)";
 
 }  // namespace
 
@@ -46,9 +49,10 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
       ->type_name("FOLDER");
   std::string frontend = "auto";
   cli.add_option("--frontend", frontend,
-                 "auto (a window where a display can be opened, else headless; a key script always "
-                 "plays headless), window, headless")
-      ->check(CLI::IsMember({"auto", "window", "headless"}));
+                 "auto (a window where a display can be opened, else the terminal when standard "
+                 "input and output are one, else headless; a key script always plays headless), "
+                 "window, terminal, headless")
+      ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
   // Optional values: CLI11 fills plain strings; whether an option was given is read afterwards.
   std::string keys, keys_file, screenshot, text_dump, state, trace;
   uint32_t seed = 0;
@@ -83,17 +87,25 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
       ->check(CLI::IsMember({"4:3", "square"}));
   cli.add_option("--scale", options.scale,
                  "Window: first size, N times 320 x 240 (4:3) or 640 x 400 (square); default: "
-                 "as large as fits")
+                 "as large as fits. Terminal: the graphics screen at most N times 80 x 25 cells")
       ->check(CLI::PositiveNumber);
   cli.add_flag("--fullscreen", options.fullscreen, "Window: start in fullscreen");
-  cli.add_flag("--mute", options.mute, "Window: no beep for the bell character");
+  cli.add_flag("--mute", options.mute, "Window, terminal: no beep for the bell character");
   cli.add_option("--pass-rate", options.pass_rate,
-                 "Window: frame passes per second at most, for frames that never wait")
+                 "Window, terminal: frame passes per second at most, for frames that never wait")
       ->default_val(frontends::realtime::kDefaultPassRate)
       ->check(CLI::PositiveNumber);
+  std::string blocks = "half";
+  cli.add_option("--blocks", blocks,
+                 "Terminal: the graphics screen in half blocks (2 pixels a cell, the default), "
+                 "quad (2 x 2) or sextant (2 x 3; fewer fonts have these)")
+      ->check(CLI::IsMember({"half", "quad", "sextant"}));
+  cli.add_flag("--screen-reader", options.screen_reader,
+               "Terminal: text screens for a screen reader (changed lines written whole, line "
+               "characters as blanks, the cursor where the lesson's is)");
   auto* record_option = cli.add_option(
       "--record", record,
-      "Window: write the keys typed as a key script that --keys-file replays headless");
+      "Window, terminal: write the keys typed as a key script that --keys-file replays headless");
 
   if (AnswerDescribeRequest(cli, args)) return ExitStatus::Success;
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -126,7 +138,12 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   options.aspect = aspect == "square" ? platform::Aspect::Square : platform::Aspect::FourThree;
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
+                     : frontend == "terminal" ? FrontendChoice::Terminal
                                               : FrontendChoice::Auto;
+  using frontends::terminal::BlockShape;
+  options.blocks = blocks == "quad"      ? BlockShape::Quad
+                   : blocks == "sextant" ? BlockShape::Sextant
+                                         : BlockShape::Half;
   if (options.screenshot && !frontends::headless::NamesPngFile(*options.screenshot)) {
     std::cerr << "lectern: --screenshot=" << *options.screenshot
               << ": a screenshot is a PNG file (FILE.png)\n(see lectern --help)\n";

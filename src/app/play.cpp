@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -184,8 +186,9 @@ ExitStatus PlayLesson(const PlayOptions& options, frontends::headless::ParsedKey
   std::ofstream* trace_stream = options.trace ? &trace : nullptr;
 
   // A key script is typed by a headless run; without one, auto means a window where there is a
-  // display.
+  // display, else the terminal that lectern was started in, if it was.
   const bool scripted = options.keys || options.keys_file;
+  std::string no_display_note;
   if (options.frontend == FrontendChoice::Window ||
       (options.frontend == FrontendChoice::Auto && !scripted)) {
     NoWindow no_window;
@@ -197,8 +200,27 @@ ExitStatus PlayLesson(const PlayOptions& options, frontends::headless::ParsedKey
                 << "); try --frontend=headless\n";
       return ExitStatus::OutsideFailure;
     }
-    std::cerr << "lectern: " << (no_window.unloadable ? "no window" : "no display") << " ("
-              << no_window.why << "), playing headless"
+    no_display_note =
+        std::string(no_window.unloadable ? "no window" : "no display") + " (" + no_window.why + ")";
+  }
+  const bool on_a_terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+  if (options.frontend == FrontendChoice::Terminal ||
+      (options.frontend == FrontendChoice::Auto && !scripted && on_a_terminal)) {
+    if (HoldsNoLessonFile(options.directory)) return ReportNoLesson(options.directory);
+    NoWindow no_terminal;
+    if (const std::optional<ExitStatus> status =
+            PlayInTerminal(options, trace_stream, no_terminal)) {
+      return *status;
+    }
+    if (options.frontend == FrontendChoice::Terminal) {
+      std::cerr << "lectern: cannot play in the terminal (" << no_terminal.why
+                << "); try --frontend=headless\n";
+      return ExitStatus::OutsideFailure;
+    }
+    no_display_note += "; no terminal (" + no_terminal.why + ")";
+  }
+  if (!no_display_note.empty()) {
+    std::cerr << "lectern: " << no_display_note << ", playing headless"
               << (options.record ? "; nothing is recorded" : "") << '\n';
   }
 

@@ -9,13 +9,14 @@
 
 #include "frontends/headless/headless_host.h"
 #include "frontends/realtime/pacing.h"
+#include "frontends/terminal/block_picture.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/picture_scaling.h"
 
 namespace lectern::app {
 
-enum class FrontendChoice { Auto, Window, Headless };
+enum class FrontendChoice { Auto, Window, Headless, Terminal };
 
 struct PlayOptions {
   std::string directory = ".";
@@ -45,6 +46,9 @@ struct PlayOptions {
   // A lesson source given for DIR is built into these files (in memory, under DIR as a folder's
   // name) and played from them; null for a lesson folder.
   std::shared_ptr<const platform::FileSystem> lesson_files;
+  // The terminal's options.
+  frontends::terminal::BlockShape blocks = frontends::terminal::BlockShape::Half;
+  bool screen_reader = false;
 };
 
 using platform::ExitStatus;

@@ -48,16 +48,8 @@ std::vector<std::string> FatalLines(const std::string& fatal) {
 // played.
 std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::ofstream* trace,
                                               std::string& error) {
-  std::ofstream record_file;
-  frontends::realtime::KeyRecording recording;
-  if (options.record) {
-    // Found out before the lesson starts rather than after it was played.
-    record_file.open(*options.record, std::ios::binary);
-    if (!record_file) {
-      std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-      return ExitStatus::OutsideFailure;
-    }
-  }
+  RecordingFile record_file("a Lectern window");
+  if (!record_file.Open(options)) return ExitStatus::OutsideFailure;
 
   frontends::window::WindowOptions window_options;
   window_options.view.aspect = options.aspect;
@@ -66,7 +58,7 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   window_options.view.title = TitleFor(options.directory);
   window_options.mute = options.mute;
   window_options.pass_rate = options.pass_rate;
-  window_options.recording = options.record ? &recording : nullptr;
+  window_options.recording = record_file.recording();
   // The same question as a headless run asks: a folder with part of a lesson is a damaged lesson,
   // which the run reports as fatal, not a folder without one.
   window_options.holds_lesson = [](const fs::path& folder) { return !HoldsNoLessonFile(folder); };
@@ -97,12 +89,7 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
     status = result.status;
     if (first_lesson && options.record) {
       // A recording replays one lesson: keys typed in a lesson dropped later are not in it.
-      record_file << recording.Text();
-      record_file.close();
-      if (!record_file) {
-        std::cerr << "lectern: " << *options.record << ": cannot write this file\n";
-        if (status != ExitStatus::FatalLessonError) status = ExitStatus::OutsideFailure;
-      }
+      record_file.Write(status);
       host->StopRecording();
     }
     first_lesson = false;
@@ -123,14 +110,6 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
 
 extern "C" __attribute__((visibility("default"))) int lectern_play_in_window(
     const lectern::app::WindowCall* call) {
-  using lectern::app::WindowCall;
-  if (call == nullptr || call->error == nullptr) return lectern::app::kNoWindow;
-  if (call->call_size != sizeof(WindowCall) ||
-      call->options_size != sizeof(lectern::app::PlayOptions) || call->options == nullptr) {
-    *call->error = std::string(lectern::app::kWindowModuleFile) + " is from another build";
-    return lectern::app::kModuleOfAnotherBuild;
-  }
-  const std::optional<lectern::platform::ExitStatus> status =
-      lectern::app::PlayLessonsInWindow(*call->options, call->trace, *call->error);
-  return status ? static_cast<int>(*status) : lectern::app::kNoWindow;
+  return lectern::app::EnterModule(call, lectern::app::kWindowModuleFile,
+                                   lectern::app::PlayLessonsInWindow);
 }

@@ -1,4 +1,5 @@
-// Loading the window module with the program's own module search (app/module_loader.h).
+// Loading the window and terminal modules with the program's own module search
+// (app/module_loader.h), and calling them.
 #include "app/module_loader.h"
 #include "app/play_run.h"
 #include "app/window_module.h"
@@ -6,16 +7,13 @@
 namespace lectern::app {
 namespace {
 
-// The entry point of the module, or nothing (saying why).
-WindowEntry LoadWindowEntry(std::string& why) {
-  return reinterpret_cast<WindowEntry>(LoadModuleEntry(kWindowModuleFile, kWindowEntryName, why));
-}
-
-}  // namespace
-
-std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+// Plays through the module `module_file`: nothing when it cannot be loaded or its front-end
+// cannot be used (saying why in `no_window`).
+std::optional<ExitStatus> PlayInModule(const char* module_file, const char* entry_name,
+                                       const PlayOptions& options, std::ofstream* trace,
                                        NoWindow& no_window) {
-  const WindowEntry entry = LoadWindowEntry(no_window.why);
+  const auto entry =
+      reinterpret_cast<WindowEntry>(LoadModuleEntry(module_file, entry_name, no_window.why));
   if (entry == nullptr) {
     no_window.unloadable = true;
     return std::nullopt;
@@ -30,6 +28,18 @@ std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream
     return std::nullopt;
   }
   return static_cast<ExitStatus>(status);
+}
+
+}  // namespace
+
+std::optional<ExitStatus> PlayInWindow(const PlayOptions& options, std::ofstream* trace,
+                                       NoWindow& no_window) {
+  return PlayInModule(kWindowModuleFile, kWindowEntryName, options, trace, no_window);
+}
+
+std::optional<ExitStatus> PlayInTerminal(const PlayOptions& options, std::ofstream* trace,
+                                         NoWindow& no_terminal) {
+  return PlayInModule(kTerminalModuleFile, kTerminalEntryName, options, trace, no_terminal);
 }
 
 }  // namespace lectern::app

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/play_options.h"
@@ -18,6 +19,10 @@ namespace lectern::app {
 
 inline constexpr const char* kWindowModuleFile = "lectern-window.so";
 inline constexpr const char* kWindowEntryName = "lectern_play_in_window";
+// The terminal front-end is a module of the same kind (curses stays out of every other run),
+// loaded and called the same way.
+inline constexpr const char* kTerminalModuleFile = "lectern-terminal.so";
+inline constexpr const char* kTerminalEntryName = "lectern_play_in_terminal";
 
 // What the program hands the module. The module and the program come from one build; the sizes
 // catch a module left over from another one before it misreads the options.
@@ -37,7 +42,27 @@ inline constexpr int kModuleOfAnotherBuild = -2;
 
 using WindowEntry = int (*)(const WindowCall* call);
 
+// How a module plays: nothing when its front-end cannot be used (saying why in `error`), before
+// anything was played; otherwise the run's ExitStatus.
+using ModulePlay = std::optional<platform::ExitStatus> (*)(const PlayOptions& options,
+                                                           std::ofstream* trace,
+                                                           std::string& error);
+
+// The body of a module's entry: checks that the call comes from this build, then plays.
+inline int EnterModule(const WindowCall* call, const char* module_file, ModulePlay play) {
+  if (call == nullptr || call->error == nullptr) return kNoWindow;
+  if (call->call_size != sizeof(WindowCall) || call->options_size != sizeof(PlayOptions) ||
+      call->options == nullptr) {
+    *call->error = std::string(module_file) + " is from another build";
+    return kModuleOfAnotherBuild;
+  }
+  const std::optional<platform::ExitStatus> status =
+      play(*call->options, call->trace, *call->error);
+  return status ? static_cast<int>(*status) : kNoWindow;
+}
+
 }  // namespace lectern::app
 
-// Defined by the module only; the program finds it with dlsym under kWindowEntryName.
+// Defined by the modules only; the program finds them with dlsym under their entry names.
 extern "C" int lectern_play_in_window(const lectern::app::WindowCall* call);
+extern "C" int lectern_play_in_terminal(const lectern::app::WindowCall* call);

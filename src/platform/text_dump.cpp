@@ -55,9 +55,9 @@ void EndLine(std::string& out, std::string& line) {
   line.clear();
 }
 
-// What a graphics cell shows: its character when the lit pixels are one adapter glyph in a single
-// colour on pixel 0, a blank when nothing is lit, '?' for anything else (a picture, two colours).
-char32_t ReadCell(const Graphics& graphics, int column, int row) {
+}  // namespace
+
+std::optional<GraphicsCell> ReadGraphicsCell(const Graphics& graphics, int column, int row) {
   const auto frame = graphics.frame();
   const int bits_per_pixel = graphics.BitsPerPixel();
   const int bytes_per_cell = bits_per_pixel;  // 8 pixels of 1 or 2 bits
@@ -74,17 +74,26 @@ char32_t ReadCell(const Graphics& graphics, int column, int row) {
     for (int dx = 0; dx < kCellPx; ++dx) {
       const int pixel = (pixels >> ((7 - dx) * bits_per_pixel)) & pixel_mask;
       if (pixel == 0) continue;
-      if (colour != 0 && pixel != colour) return U'?';
+      if (colour != 0 && pixel != colour) return std::nullopt;
       colour = pixel;
       lit |= static_cast<uint8_t>(0x80 >> dx);
     }
     bits = bits << 8 | lit;
   }
-  if (bits == 0) return U' ';
+  if (bits == 0) return GraphicsCell{' ', 0};
   const auto& table = CodeOfGlyph();
   const auto found = table.find(bits);
-  if (found == table.end()) return U'?';
-  return found->second == ' ' ? U' ' : Cp437ToUnicode(found->second);
+  if (found == table.end()) return std::nullopt;
+  return GraphicsCell{found->second, static_cast<uint8_t>(colour)};
+}
+
+namespace {
+
+// A graphics cell's character, '?' for a picture.
+char32_t ReadCell(const Graphics& graphics, int column, int row) {
+  const std::optional<GraphicsCell> cell = ReadGraphicsCell(graphics, column, row);
+  if (!cell) return U'?';
+  return cell->code == ' ' ? U' ' : Cp437ToUnicode(cell->code);
 }
 
 std::string DumpGraphics(const Graphics& graphics) {

@@ -5,11 +5,23 @@
 // and 32 are blanks, 1 to 31 and 127 their glyphs.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lectern::platform {
 
 struct Machine;
+class Graphics;
+
+// What a cell of the console grid shows in graphics mode: an adapter character lit in one colour
+// (the pixel value, 1 to 3 in modes 0 to 3, 1 in mode 4) on pixel 0; a cell with nothing lit is
+// a blank, code 32 and colour 0. Nothing for anything else (a picture, two colours).
+struct GraphicsCell {
+  uint8_t code = ' ';
+  uint8_t colour = 0;
+};
+std::optional<GraphicsCell> ReadGraphicsCell(const Graphics& graphics, int column, int row);
 
 std::string TextDump(const Machine& pc);
 

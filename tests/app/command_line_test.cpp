@@ -210,7 +210,7 @@ TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
            demo + " --keys=Enter --keys-file=k.txt",  // both kinds of script
            demo + " --keys-file=missing.txt",         // a script that cannot be read
            demo + " --max-passes=0",                  // N must be at least 1
-           demo + " --frontend=terminal",
+           demo + " --frontend=teletype",
            demo + " --no-such-option",
        }) {
     const ProgramResult result = Run(arguments);

@@ -51,8 +51,8 @@ ProgramResult InstalledProgram::install_;
 
 TEST_F(InstalledProgram, PutsEachPartInItsPlaceAndNothingOutsideThePrefix) {
   for (const char* part :
-       {"bin/lectern", "lib/lectern/lectern-window.so", "share/lectern/tour/TOUR.MOM",
-        "share/lectern/tour/DEFAULTS", "share/man/man1/lectern.1.gz",
+       {"bin/lectern", "lib/lectern/lectern-window.so", "lib/lectern/lectern-terminal.so",
+        "share/lectern/tour/TOUR.MOM", "share/lectern/tour/DEFAULTS", "share/man/man1/lectern.1.gz",
         "share/man/man1/lectern-play.1.gz", "share/bash-completion/completions/lectern",
         "share/applications/lectern.desktop", "share/icons/hicolor/128x128/apps/lectern.png",
         "share/doc/lectern/README.md", "share/doc/lectern/copyright"}) {

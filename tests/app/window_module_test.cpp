@@ -1,6 +1,6 @@
-// The window's libraries are loaded only to open a window: the program starts without them, and a
-// copy of the program that has no window module beside it still plays headless and runs the
-// tools, while a window asked for says what is missing.
+// The window's libraries are loaded only to open a window, and curses only to play in a terminal:
+// the program starts without them, and a copy of the program that has no window module beside it
+// still plays headless and runs the tools, while a window asked for says what is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,7 @@ bool OneLine(const std::string& text) {
   return !text.empty() && text.find('\n') == text.size() - 1;
 }
 
-TEST(WindowModule, TheProgramStartsWithoutAnyDesktopLibrary) {
+TEST(WindowModule, TheProgramStartsWithoutAnyDesktopOrTerminalLibrary) {
   // The dynamic loader lists every library it would load at start-up, those that the program's
   // own libraries need included, and stops before main.
   ScratchFolder folder("window-module");
@@ -27,7 +27,7 @@ TEST(WindowModule, TheProgramStartsWithoutAnyDesktopLibrary) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   ASSERT_NE(listed.out.find("libc.so"), std::string::npos) << "not a list: " << listed.out;
   for (const char* library : {"libSDL2", "libX11", "libxcb", "libwayland", "libasound", "libpulse",
-                              "libGL", "libEGL", "libdbus"}) {
+                              "libGL", "libEGL", "libdbus", "libncurses", "libtinfo"}) {
     EXPECT_EQ(listed.out.find(library), std::string::npos) << library << " in\n" << listed.out;
   }
 }
@@ -86,6 +86,22 @@ TEST_F(ProgramWithoutItsWindow, AWindowAskedForFailsNamingWhatIsMissing) {
     EXPECT_NE(FileText(scratch_ / "end.json").find("\"status\": \"input-exhausted\""),
               std::string::npos);
   }
+}
+
+TEST_F(ProgramWithoutItsWindow, AFrontEndThatCannotBeUsedFailsSayingWhy) {
+  // The copy alone has no terminal module; the program of the build has one, but a test's input
+  // is no terminal.
+  const ProgramResult alone = Run("'" LECTERN_DEMO_DIR "' --frontend=terminal");
+  EXPECT_EQ(alone.status, 1) << alone.err;
+  EXPECT_TRUE(OneLine(alone.err)) << alone.err;
+  EXPECT_NE(alone.err.find("lectern: cannot play in the terminal"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("lectern-terminal.so"), std::string::npos) << alone.err;
+
+  const ProgramResult built =
+      RunLectern(scratch_, "'" LECTERN_DEMO_DIR "' --frontend=terminal </dev/null");
+  EXPECT_EQ(built.status, 1) << built.err;
+  EXPECT_TRUE(OneLine(built.err)) << built.err;
+  EXPECT_NE(built.err.find("not a terminal"), std::string::npos) << built.err;
 }
 
 }  // namespace

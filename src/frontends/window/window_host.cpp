@@ -8,8 +8,8 @@
 #include <span>
 #include <thread>
 
+#include "frontends/realtime/screenshot_path.h"
 #include "frontends/window/notice_page.h"
-#include "frontends/window/screenshot_path.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/png_file.h"
@@ -351,7 +351,7 @@ void WindowHost::Screenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const fs::path path = NewScreenshotPath(ScreenshotFolder(xdg, home), local);
+  const fs::path path = realtime::NewScreenshotPath(realtime::ScreenshotFolder(xdg, home), local);
   if (platform::WritePng(path, platform::RenderScreen(*pc_))) {
     ShowTitleNote("screenshot saved: " + path.string());
   } else {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 
 // $XDG_PICTURES_DIR when it names a folder, else $HOME/Pictures when that exists, else the
 // current directory (an empty path). Null stands for an unset variable.
@@ -16,4 +16,4 @@ std::filesystem::path ScreenshotFolder(const char* xdg_pictures_dir, const char*
 std::filesystem::path NewScreenshotPath(const std::filesystem::path& folder,
                                         const std::tm& local_time);
 
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

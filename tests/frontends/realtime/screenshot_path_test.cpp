@@ -1,12 +1,12 @@
 // Where host-key screenshots go, and that a new one never overwrites an old one.
-#include "frontends/window/screenshot_path.h"
+#include "frontends/realtime/screenshot_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,4 +55,4 @@ TEST_F(ScreenshotPlace, NamesComeFromTheTimeAndNeverOverwrite) {
 }
 
 }  // namespace
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime

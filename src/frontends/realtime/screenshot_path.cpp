@@ -1,8 +1,8 @@
-#include "frontends/window/screenshot_path.h"
+#include "frontends/realtime/screenshot_path.h"
 
 #include <string>
 
-namespace lectern::frontends::window {
+namespace lectern::frontends::realtime {
 
 namespace fs = std::filesystem;
 
@@ -31,4 +31,4 @@ fs::path NewScreenshotPath(const fs::path& folder, const std::tm& local_time) {
   return path;
 }
 
-}  // namespace lectern::frontends::window
+}  // namespace lectern::frontends::realtime
