@@ -1,0 +1,48 @@
+// What the checker's parts share while they look at one lesson: the view, the ways between
+// frames, and the findings so far (each said once, however many chains pass its record).
+#pragma once
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "store/file_kinds.h"
+#include "tools/check/finding.h"
+#include "tools/check/frame_ways.h"
+#include "tools/check/lesson_view.h"
+
+namespace lectern::tools::check {
+
+struct CheckContext {
+  LessonView& view;
+  LessonWays ways;
+  std::vector<Finding> findings{};
+  std::set<std::tuple<std::string, int, std::string, std::string>> said{};
+
+  void Add(Severity severity, const std::string& file, int record, std::string field,
+           std::string message) {
+    if (!said.emplace(file, record, field, message).second) return;
+    findings.push_back({severity, file, record, std::move(field), std::move(message)});
+  }
+  void Add(Severity severity, store::FileKind kind, int record, std::string field,
+           std::string message) {
+    Add(severity, view.FileName(kind), record, std::move(field), std::move(message));
+  }
+  size_t Count(store::FileKind kind) const { return view.Count(kind); }
+  // "record 12 is past the end of LESSON.TXT, which has 10 records"
+  std::string PastEnd(store::FileKind kind, int record) const;
+  // "frame 3 'QUIZ'"
+  std::string FrameText(int frame) const;
+  // The records of a chain from `first`, as far as it goes without leaving the file or coming
+  // back to a record passed; faults of its links are found by the chain check, not here.
+  std::vector<int16_t> Chain(store::FileKind kind, int16_t first) const;
+};
+
+// The parts of the check, in lesson_check.cpp and content_check.cpp.
+void CheckPictures(CheckContext& c);
+void CheckFonts(CheckContext& c);
+void CheckInputFields(CheckContext& c);
+void CheckTextEdges(CheckContext& c);
+
+}  // namespace lectern::tools::check

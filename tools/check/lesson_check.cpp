@@ -1,0 +1,368 @@
+// The checks of links, chains, frames and the ways between them, settings and counter
+// references; pictures, fonts, input fields and text are in content_check.cpp.
+#include "tools/check/lesson_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/key_bytes.h"
+#include "store/frame_record.h"
+#include "store/record_layouts.h"
+#include "tools/check/check_context.h"
+#include "tools/lesson_source/source_text.h"
+
+namespace lectern::tools::check {
+
+namespace {
+
+using store::FileKind;
+
+constexpr int kCounterCount = 256;
+constexpr double kCounterBoundBase = 10000000;  // an exit bound above 9999999 names a counter
+constexpr int kPicCounterBase = 10000;           // a picture value of 10000 or more does
+constexpr uint8_t kNoScreenMode = 5;
+
+// The words lesson sources give the six element references of a frame, in store::kFrameLinks
+// order, and the words of each kind's links.
+constexpr std::array<const char*, 6> kFrameLinkWords = {"exits",          "counters", "text_windows",
+                                                        "picture_window", "inputs",   "keys"};
+
+const char* ChildWord(FileKind kind) {
+  switch (kind) {
+    case FileKind::TXW:
+      return "text";
+    case FileKind::PIW:
+      return "pictures";
+    case FileKind::INP:
+      return "data";
+    default:
+      return "";
+  }
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Walks one chain from the reference in (owner file, owner record, field), saying where a link
+// leaves the file, comes back to a record passed, or takes in a free record.
+void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_kind,
+                int owner_record, const std::string& owner_field) {
+  if (first < 0) return;
+  std::vector<bool> passed(c.Count(kind), false);
+  FileKind from_kind = owner_kind;
+  int from_record = owner_record;
+  std::string from_field = owner_field;
+  for (int16_t r = first; r >= 0;) {
+    if (static_cast<size_t>(r) >= c.Count(kind)) {
+      c.Add(Severity::Error, from_kind, from_record, from_field,
+            c.PastEnd(kind, r) + "; the player takes whatever record it read last");
+      return;
+    }
+    if (passed[static_cast<size_t>(r)]) {
+      c.Add(Severity::Error, from_kind, from_record, from_field,
+            "the chain comes back to record " + std::to_string(r) + " and would go round for ever");
+      return;
+    }
+    passed[static_cast<size_t>(r)] = true;
+    const std::span<const uint8_t> record = c.view.store.Record(kind, static_cast<size_t>(r));
+    const int16_t next = store::ReadLink(record, store::NextLink(kind));
+    if (next == -2) {
+      c.Add(Severity::Warning, kind, r, "next",
+            "the record is marked free (next = -2) but " + from_field + " of " +
+                std::string(store::Tag(from_kind)) + " record " + std::to_string(from_record) +
+                " leads to it, so the player shows it and ends the chain there");
+    }
+    from_kind = kind;
+    from_record = r;
+    from_field = "next";
+    r = next;
+  }
+}
+
+void CheckChains(CheckContext& c) {
+  for (size_t f = 0; f < c.Count(FileKind::MOM); ++f) {
+    const std::span<const uint8_t> mom = c.view.store.Record(FileKind::MOM, f);
+    for (size_t e = 0; e < store::kFrameLinks.size(); ++e) {
+      const store::RecordLink link = store::kFrameLinks[e];
+      const int16_t first = store::ReadLink(mom, link);
+      if (link.kind == FileKind::PIW) {
+        // The player shows a frame's one picture window and never follows its link.
+        if (first >= 0 && static_cast<size_t>(first) >= c.Count(FileKind::PIW)) {
+          c.Add(Severity::Error, FileKind::MOM, static_cast<int>(f), kFrameLinkWords[e],
+                c.PastEnd(FileKind::PIW, first) +
+                    "; the player shows the picture window it read last");
+        }
+        continue;
+      }
+      CheckChain(c, link.kind, first, FileKind::MOM, static_cast<int>(f), kFrameLinkWords[e]);
+    }
+  }
+  for (const FileKind owner : {FileKind::TXW, FileKind::PIW, FileKind::INP}) {
+    const store::RecordLink child = store::ChildLink(owner);
+    for (size_t r = 0; r < c.Count(owner); ++r) {
+      const int16_t first = store::ReadLink(c.view.store.Record(owner, r), child);
+      CheckChain(c, child.kind, first, owner, static_cast<int>(r), ChildWord(owner));
+    }
+  }
+}
+
+void CheckTarget(CheckContext& c, const std::string& file, int record, const std::string& field,
+                 int16_t target) {
+  if (target == -1 || (target >= 0 && static_cast<size_t>(target) < c.Count(FileKind::MOM))) {
+    return;
+  }
+  c.Add(Severity::Error, file, record, field,
+        "frame " + std::to_string(target) + " does not exist (" + c.view.FileName(FileKind::MOM) +
+            " has " + Plural(c.Count(FileKind::MOM), "frame", "frames") +
+            "); the player runs the frame before it again");
+}
+
+// Why no key the learner presses gives these bytes, or "" when one does.
+std::string UnsendableKey(platform::KeyBytes key) {
+  if (key.character >= 'a' && key.character <= 'z') {
+    return "holds the lower-case letter '" + std::string(1, static_cast<char>(key.character)) +
+           "', and the player upper-cases the learner's letters before it compares them; write '" +
+           std::string(1, static_cast<char>(platform::UpCase(key.character))) + "'";
+  }
+  if (key.code == 0 && key.character == 0) return "";  // matches when no key was read
+  if (platform::KeyOfBytes(key)) return "";
+  return "code " + std::to_string(key.code) + " with character " + std::to_string(key.character) +
+         " is no key's: an extended key has character 0, and only Esc has a code besides its "
+         "character";
+}
+
+void CheckKeysAndTargets(CheckContext& c) {
+  for (size_t r = 0; r < c.Count(FileKind::XKY); ++r) {
+    const std::span<const uint8_t> xky = c.view.store.Record(FileKind::XKY, r);
+    const int record = static_cast<int>(r);
+    CheckTarget(c, c.view.FileName(FileKind::XKY), record, "goto", store::xky::TargetFrame(xky));
+    const uint8_t ch = store::xky::Char(xky);
+    if (ch == store::kNoKeyDefault || ch == store::kAnyKeyDefault) continue;
+    const std::string why = UnsendableKey({store::xky::Code(xky), ch});
+    if (!why.empty()) c.Add(Severity::Warning, FileKind::XKY, record, "key", "no key matches: " + why);
+  }
+  for (size_t r = 0; r < c.Count(FileKind::XIT); ++r) {
+    const std::span<const uint8_t> xit = c.view.store.Record(FileKind::XIT, r);
+    const int record = static_cast<int>(r);
+    CheckTarget(c, c.view.FileName(FileKind::XIT), record, "goto", store::xit::TargetFrame(xit));
+    for (const auto& [word, bound] :
+         {std::pair{"low", store::xit::Low(xit)}, std::pair{"high", store::xit::High(xit)}}) {
+      if (bound < kCounterBoundBase) continue;
+      const double counter = std::round(bound - kCounterBoundBase);
+      if (counter < kCounterCount) continue;
+      c.Add(Severity::Error, FileKind::XIT, record, word,
+            "names counter " + source::NumberText(counter) + ", and the counters are 0 to 255");
+    }
+  }
+  const store::DefaultsFields& s = c.view.settings;
+  if (!c.view.defaults_whole) return;
+  for (int g = 0; g < store::kGlobalKeyCount; ++g) {
+    const store::GlobalKey& key = s.GlobalKeys[static_cast<size_t>(g)];
+    const std::string field = "global_keys[" + std::to_string(g + 1) + "]";
+    CheckTarget(c, source::kDefaultsFile, kNoRecord, field, key.TargetFrame);
+    const std::string why = UnsendableKey({key.Code, key.Char});
+    if (!why.empty()) c.Add(Severity::Warning, source::kDefaultsFile, kNoRecord, field, "no key matches: " + why);
+  }
+}
+
+void CheckSettings(CheckContext& c) {
+  if (!c.view.defaults_whole) return;
+  const store::DefaultsFields& s = c.view.settings;
+  const std::string file = source::kDefaultsFile;
+  if (s.StartFrame < 0 || static_cast<size_t>(s.StartFrame) >= c.Count(FileKind::MOM)) {
+    c.Add(Severity::Error, file, kNoRecord, "start",
+          "frame " + std::to_string(s.StartFrame) + " does not exist (" +
+              c.view.FileName(FileKind::MOM) + " has " +
+              Plural(c.Count(FileKind::MOM), "frame", "frames") + ")");
+  }
+  if (s.StartScreenMode == kNoScreenMode) {
+    c.Add(Severity::Error, file, kNoRecord, "start_mode",
+          "5 is no screen mode (0 to 4 are graphics modes, 6 or more the text screen), and the "
+          "player stops before the first frame");
+  }
+  if (s.ShowFrameNameFlag != 0) {
+    if (s.FrameNameColumn == 0) {
+      c.Add(Severity::Warning, file, kNoRecord, "frame_name_column",
+            "0 is left of the screen; columns count from 1");
+    }
+    if (s.FrameNameRow == 0 || s.FrameNameRow > 25) {
+      c.Add(Severity::Warning, file, kNoRecord, "frame_name_row",
+            std::to_string(s.FrameNameRow) + " is off the screen, whose rows are 1 to 25");
+    }
+  }
+  if (!c.view.files.contains(source::kTitleFile) || !c.view.files.contains(source::kCreditsFile)) {
+    for (const char* name : {source::kTitleFile, source::kCreditsFile}) {
+      if (c.view.files.contains(name)) continue;
+      c.Add(Severity::Warning, name, kNoRecord, "",
+            "not there: the lesson starts without this picture (a title shows \"...\" in the "
+            "bottom row instead)");
+    }
+  }
+}
+
+void CheckFrames(CheckContext& c) {
+  const std::vector<bool> reached = ReachableFrames(c.view, c.ways);
+  for (const FrameWays& frame : c.ways.frames) {
+    const auto f = static_cast<size_t>(frame.frame);
+    const int record = frame.frame;
+    if (!reached[f] && !c.ways.variant_base[f]) {
+      c.Add(Severity::Warning, FileKind::MOM, record, "",
+            c.FrameText(record) + ": no way from the start frame leads here");
+    }
+    bool leaves = std::any_of(frame.ways.begin(), frame.ways.end(),
+                              [&](const Way& way) { return way.to != frame.frame; });
+    for (size_t g = 0; g < c.ways.globals.size(); ++g) {
+      if (frame.global_open[g] && c.ways.globals[g].to != frame.frame) leaves = true;
+    }
+    if (leaves) continue;
+    c.Add(Severity::Error, FileKind::MOM, record, "",
+          c.FrameText(record) +
+              (frame.waits ? ": waits for a key, and no exit key, default, exit or global key "
+                             "leads to another frame, so the learner cannot leave it"
+                           : ": never waits, and nothing leads to another frame, so the player "
+                             "runs it again for ever"));
+  }
+}
+
+// A counter named by a counter operation's value (bit 7 of the operator) and the `I` operation's
+// input field.
+void CheckCounterOps(CheckContext& c) {
+  // Which frames' counter chains hold each record, to tell whether an `I` names their fields.
+  std::vector<std::vector<int16_t>> frames_of(c.Count(FileKind::CTR));
+  for (size_t f = 0; f < c.Count(FileKind::MOM); ++f) {
+    const std::span<const uint8_t> mom = c.view.store.Record(FileKind::MOM, f);
+    for (const int16_t r : c.Chain(FileKind::CTR, store::CtrIndex(mom))) {
+      frames_of[static_cast<size_t>(r)].push_back(static_cast<int16_t>(f));
+    }
+  }
+  for (size_t r = 0; r < c.Count(FileKind::CTR); ++r) {
+    const std::span<const uint8_t> ctr = c.view.store.Record(FileKind::CTR, r);
+    const int record = static_cast<int>(r);
+    const uint8_t op = store::ctr::Operator(ctr);
+    const auto letter = static_cast<char>(op & 0x7F);
+    const double operand = store::ctr::Operand(ctr);
+    const bool uses_value = std::string_view("=+-*/SCTANFORI").find(letter) != std::string_view::npos;
+    if ((op & 0x80) != 0 && uses_value) {
+      const double counter = std::round(operand);
+      if (counter < 0 || counter >= kCounterCount) {
+        c.Add(Severity::Error, FileKind::CTR, record, "from",
+              "names counter " + source::NumberText(counter) + ", and the counters are 0 to 255");
+      }
+      continue;
+    }
+    if (op != 'I') continue;
+    const double field = std::round(operand);
+    if (field <= -1) {
+      c.Add(Severity::Error, FileKind::CTR, record, "value",
+            "an input field number below 0: the player shows \"CANNOT READ COUNTER FROM "
+            "INPUTFILE\"");
+    } else if (field >= static_cast<double>(c.Count(FileKind::INP))) {
+      c.Add(Severity::Error, FileKind::CTR, record, "value",
+            c.PastEnd(FileKind::INP, static_cast<int>(std::min(field, 32767.0))) +
+                "; the player reads the input field it read last");
+    } else {
+      for (const int16_t f : frames_of[r]) {
+        const std::vector<uint8_t> run = c.view.RunFrameRecord(f);
+        const std::vector<int16_t> fields = c.Chain(FileKind::INP, store::InpIndex(run));
+        if (std::find(fields.begin(), fields.end(), static_cast<int16_t>(field)) != fields.end()) {
+          continue;
+        }
+        c.Add(Severity::Warning, FileKind::CTR, record, "value",
+              "reads input field record " + source::NumberText(field) + ", which " +
+                  c.FrameText(f) + " does not have; its answer comes from another frame");
+      }
+    }
+  }
+}
+
+// Values of input fields and pictures that name counters.
+void CheckCounterReferences(CheckContext& c) {
+  for (size_t r = 0; r < c.Count(FileKind::INP); ++r) {
+    const std::span<const uint8_t> inp = c.view.store.Record(FileKind::INP, r);
+    for (const auto& [word, value] : {std::pair{"first_item", store::inp::FirstItem(inp)},
+                                      std::pair{"last_item", store::inp::LastItem(inp)}}) {
+      if (value <= -kCounterCount) {
+        c.Add(Severity::Error, FileKind::INP, static_cast<int>(r), word,
+              "names counter " + std::to_string(-value) + ", and the counters are 0 to 255");
+      }
+    }
+  }
+  for (size_t r = 0; r < c.Count(FileKind::PIC); ++r) {
+    const std::span<const uint8_t> pic = c.view.store.Record(FileKind::PIC, r);
+    for (const auto& [word, value] : {std::pair{"x", store::pic::X(pic)},
+                                      std::pair{"y", store::pic::Y(pic)},
+                                      std::pair{"repeat", store::pic::RepeatCount(pic)}}) {
+      if (value >= kPicCounterBase + kCounterCount) {
+        c.Add(Severity::Error, FileKind::PIC, static_cast<int>(r), word,
+              std::to_string(value) + " names counter " + std::to_string(value - kPicCounterBase) +
+                  ", and the counters are 0 to 255 (10000 to 10255)");
+      }
+    }
+  }
+}
+
+// The order files are reported in: settings, fonts, library, pictures, then the record files.
+int FileOrder(const LessonView& view, const std::string& file) {
+  const std::array<std::string, 5> first = {source::kDefaultsFile, source::kFontsFile,
+                                            source::LibraryFileName(view.program),
+                                            source::kTitleFile, source::kCreditsFile};
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (file == first[i]) return static_cast<int>(i);
+  }
+  for (size_t k = 0; k < store::kAllFileKinds.size(); ++k) {
+    if (file == view.FileName(store::kAllFileKinds[k])) return static_cast<int>(first.size() + k);
+  }
+  return 100;
+}
+
+}  // namespace
+
+std::string CheckContext::PastEnd(FileKind kind, int record) const {
+  return "record " + std::to_string(record) + " is past the end of " + view.FileName(kind) +
+         ", which has " + Plural(Count(kind), "record", "records");
+}
+
+std::string CheckContext::FrameText(int frame) const {
+  const std::string& name = ways.frames[static_cast<size_t>(frame)].name;
+  return "frame " + std::to_string(frame) + (name.empty() ? "" : " '" + name + "'");
+}
+
+std::vector<int16_t> CheckContext::Chain(FileKind kind, int16_t first) const {
+  std::vector<int16_t> records;
+  std::vector<bool> passed(Count(kind), false);
+  for (int16_t r = first; r >= 0 && static_cast<size_t>(r) < Count(kind);) {
+    if (passed[static_cast<size_t>(r)]) break;
+    passed[static_cast<size_t>(r)] = true;
+    records.push_back(r);
+    r = store::ReadLink(view.store.Record(kind, static_cast<size_t>(r)), store::NextLink(kind));
+  }
+  return records;
+}
+
+std::vector<Finding> CheckLesson(LessonView& view) {
+  CheckContext c{.view = view, .ways = FindWays(view)};
+  for (const Finding& f : view.findings) c.Add(f.severity, f.file, f.record, f.field, f.message);
+  CheckSettings(c);
+  CheckChains(c);
+  CheckKeysAndTargets(c);
+  CheckFrames(c);
+  CheckCounterOps(c);
+  CheckCounterReferences(c);
+  CheckPictures(c);
+  CheckFonts(c);
+  CheckInputFields(c);
+  CheckTextEdges(c);
+  std::stable_sort(c.findings.begin(), c.findings.end(), [&](const Finding& a, const Finding& b) {
+    return std::pair(FileOrder(view, a.file), a.record) <
+           std::pair(FileOrder(view, b.file), b.record);
+  });
+  return c.findings;
+}
+
+bool HasErrors(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const Finding& f) { return f.severity == Severity::Error; });
+}
+
+}  // namespace lectern::tools::check
