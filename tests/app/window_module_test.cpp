@@ -27,7 +27,7 @@ TEST(WindowModule, TheProgramStartsWithoutAnyDesktopLibrary) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   ASSERT_NE(listed.out.find("libc.so"), std::string::npos) << "not a list: " << listed.out;
   for (const char* library : {"libSDL2", "libX11", "libxcb", "libwayland", "libasound", "libpulse",
-                              "libGL", "libEGL", "libdbus"}) {
+                              "libGL", "libEGL", "libdbus", "libgvc", "libcgraph"}) {
     EXPECT_EQ(listed.out.find(library), std::string::npos) << library << " in\n" << listed.out;
   }
 }
