@@ -155,7 +155,7 @@ void CheckInputFields(CheckContext& c) {
     }
     const int16_t data = store::inp::FirstData(inp);
     const int16_t last = store::inp::LastItem(inp);
-    if (mode == kShowMode && width > 0 && last >= 1) {
+    if (mode == kShowMode && width > 0 && last >= 1 && data >= 0) {
       const size_t items =
           c.Chain(FileKind::DAT, data).size() * (store::kDatItemsBytes / width);
       if (static_cast<size_t>(last) > items) {

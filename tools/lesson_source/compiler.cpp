@@ -686,7 +686,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
 }
 
 LessonFiles CompileLessonSource(const std::filesystem::path& source,
-                                std::vector<SourceWarning>& warnings) {
+                                std::vector<SourceWarning>& warnings, SourcePlaces* places) {
   Compilation c{.path = source.string(), .directory = source.parent_path()};
   std::vector<std::unique_ptr<Document>> documents;
   std::set<std::filesystem::path> open;
@@ -828,6 +828,16 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
                    });
   for (const Compilation::Warning& warning : c.warnings) {
     warnings.push_back({PlaceOf(c.path, warning.where), warning.message});
+  }
+  if (places != nullptr) {
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      places->records[{FileKind::MOM, static_cast<int>(f)}] = PlaceOf(c.path, c.frames[f].where);
+    }
+    for (const FileKind kind : store::kAllFileKinds) {
+      for (const RecordNode& node : c.nodes[store::KindIndex(kind)]) {
+        places->records[{kind, node.number}] = PlaceOf(c.path, node.where);
+      }
+    }
   }
   return lesson;
 }
