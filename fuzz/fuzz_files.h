@@ -17,10 +17,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace lectern::fuzz {
 
@@ -92,6 +95,18 @@ inline void WritePieces(const std::filesystem::path& folder, const std::vector<P
     std::filesystem::create_directories(path.parent_path(), error);
     WriteBytes(path, piece.bytes);
   }
+}
+
+// The pieces as files held in memory under `folder`; a later piece of the same name replaces the
+// earlier. No disk is touched, which makes a run of the player many times faster than files
+// written and read back for every input.
+inline std::shared_ptr<lectern::platform::MemoryFiles> MemoryPieces(
+    const std::filesystem::path& folder, const std::vector<Piece>& pieces) {
+  auto files = std::make_shared<lectern::platform::MemoryFiles>();
+  for (const Piece& piece : pieces) {
+    files->Add(folder / piece.name, {piece.bytes.begin(), piece.bytes.end()});
+  }
+  return files;
 }
 
 // Every entry under `folder` by its path, with a file's bytes (a folder's entry is empty and

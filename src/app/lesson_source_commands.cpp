@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tool_commands.h"
+#include "platform/shown_text.h"
 #include "store/file_kinds.h"
 #include "tools/check/built_lesson_check.h"
 #include "tools/lesson_source/compiler.h"
@@ -100,7 +101,8 @@ ExitStatus RunDecompileCommand(const std::vector<std::string>& args) {
     std::vector<std::string> left_out;
     const tools::source::LessonFiles lesson = tools::source::ReadLessonFolder(directory, left_out);
     for (const std::string& name : left_out) {
-      std::cerr << "lectern: " << name << " is not a file of the lesson " << lesson.program
+      std::cerr << "lectern: "
+                << platform::ShownMessage(name + " is not a file of the lesson " + lesson.program)
                 << "; left out\n";
     }
     tools::source::DecompileLesson(lesson, source);

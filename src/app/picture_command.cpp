@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/tool_commands.h"
+#include "platform/shown_text.h"
 #include "tools/pictures/picture_library.h"
 
 namespace lectern::app {
@@ -76,7 +77,8 @@ ExitStatus RunPictureCommand(const std::vector<std::string>& args) {
     }
     const tools::ExportReport report =
         tools::ExportPictures(input, export_output, palette_of(export_palette));
-    for (const std::string& note : report.notes) std::cerr << "lectern: " << note << '\n';
+    for (const std::string& note : report.notes)
+      std::cerr << "lectern: " << platform::ShownMessage(note) << '\n';
     return report.complete ? ExitStatus::Success : ExitStatus::OutsideFailure;
   });
 }

@@ -11,6 +11,7 @@
 #include "frontends/headless/key_script.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "shell/main_loop.h"
 #include "shell/settings.h"
 
@@ -73,6 +74,9 @@ RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::
     if (result.status != ExitStatus::FatalLessonError) result.status = ExitStatus::OutsideFailure;
   }
 
+  for (const std::string& warning : player.pc.host_warnings) {
+    std::cerr << "lectern: warning: " << platform::ShownMessage(warning) << '\n';
+  }
   if (outcome.fatal) {
     std::cerr << "lectern: " << *outcome.fatal << '\n';
     result.fatal = outcome.fatal;

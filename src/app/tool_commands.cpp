@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/errors.h"
+#include "platform/shown_text.h"
 #include "tools/tool_error.h"
 
 namespace lectern::app {
@@ -29,11 +30,13 @@ ExitStatus RunReportingFailures(const std::function<ExitStatus()>& work) {
   try {
     return work();
   } catch (const tools::ToolError& error) {
-    std::cerr << "lectern: " << error.what() << '\n';
+    std::cerr << "lectern: " << platform::ShownMessage(error.what()) << '\n';
   } catch (const platform::FatalError& error) {
-    std::cerr << "lectern: " << error.path() << ": " << error.what() << '\n';
+    std::cerr << "lectern: " << platform::ShownMessage(error.path() + ": " + error.what()) << '\n';
   } catch (const std::filesystem::filesystem_error& error) {
-    std::cerr << "lectern: " << error.path1().string() << ": " << error.code().message() << '\n';
+    std::cerr << "lectern: "
+              << platform::ShownMessage(error.path1().string() + ": " + error.code().message())
+              << '\n';
   }
   return ExitStatus::OutsideFailure;
 }

@@ -4,6 +4,7 @@
 
 #include "logic/data_records.h"
 #include "logic/number_format.h"
+#include "platform/pc_keys.h"
 #include "screen/line_editor.h"
 #include "screen/text_output.h"
 #include "store/chain_walk.h"
@@ -12,10 +13,10 @@
 namespace lectern::logic {
 namespace {
 
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
+constexpr uint8_t kUp = platform::ScanCodeOf(platform::PcKey::Up);
+constexpr uint8_t kDown = platform::ScanCodeOf(platform::PcKey::Down);
+constexpr uint8_t kLeft = platform::ScanCodeOf(platform::PcKey::Left);
+constexpr uint8_t kRight = platform::ScanCodeOf(platform::PcKey::Right);
 
 enum class FieldMode : uint8_t { Show = 0, Enter = 1, ShowThenEdit = 2 };
 

@@ -54,10 +54,19 @@ bool ReadIMGFile(const screen::Display& display, std::span<const IlbEntryFields>
 void ReadILBFile(platform::Machine& pc, std::vector<IlbEntryFields>& library,
                  const std::filesystem::path& path) {
   library.clear();
-  const std::optional<std::vector<uint8_t>> bytes = pc.files->ReadWhole(path);
-  if (!bytes) return;
+  // Every entry stays in memory for the whole run, so a library larger than the free memory and
+  // one more entry cannot load: it is not read at all, and stops the run as its entries would.
+  const size_t bound_bytes = pc.free_memory_bytes + kEntryHeadBytes + 0xFFFF;
+  const std::optional<platform::FileStart> start =
+      platform::ReadStart(*pc.files, path, bound_bytes);
+  if (!start) return;
   const std::string found = pc.files->Find(path).value_or(path).string();
-  std::vector<IlbEntryFields> entries = ParseImageLibrary(*bytes, found);
+  if (start->size_bytes > bound_bytes) {
+    throw platform::FatalError(found, "memory exhausted: the picture library holds " +
+                                          std::to_string(start->size_bytes) + " bytes, " +
+                                          std::to_string(pc.free_memory_bytes) + " are free");
+  }
+  std::vector<IlbEntryFields> entries = ParseImageLibrary(start->bytes, found);
   // The entries stay in memory for the whole run, so the free-memory query that the background
   // screen and the window stacks ask sees them gone. They are taken without a check beforehand,
   // as the heap gave them: one that does not fit stops the run.

@@ -180,6 +180,18 @@ std::unique_ptr<OpenFile> MemoryFiles::Open(const fs::path& path) const {
   return std::make_unique<MemoryOpenFile>(*found, files_);
 }
 
+std::optional<FileStart> ReadStart(const FileSystem& files, const fs::path& path,
+                                   size_t max_bytes) {
+  const std::unique_ptr<OpenFile> file = files.Open(path);
+  if (!file) return std::nullopt;
+  FileStart start;
+  start.size_bytes = file->SizeBytes();
+  start.bytes.resize(static_cast<size_t>(std::min<uint64_t>(start.size_bytes, max_bytes)));
+  // A file that shrank since its length was asked reads shorter; that is what it holds now.
+  start.bytes.resize(file->ReadAt(0, start.bytes));
+  return start;
+}
+
 std::optional<fs::path> FindFile(const fs::path& path) {
   return HostFolder().Find(path);
 }

@@ -82,6 +82,17 @@ class MemoryFiles final : public FileSystem {
 // that the tools and the command line find a lesson's files as the player does.
 std::string UpperCaseName(std::string_view name);
 
+// The first bytes of a file and the length of the whole: what a reader that needs no more than its
+// format can address takes, so that a file of any size costs no more memory than a sound one.
+struct FileStart {
+  std::vector<uint8_t> bytes;  // at most max_bytes
+  uint64_t size_bytes = 0;     // the whole file's length
+};
+// Nothing when there is no such file or it cannot be opened, as ReadWhole; a failed read after
+// the file was opened throws FatalError naming the file.
+std::optional<FileStart> ReadStart(const FileSystem& files, const std::filesystem::path& path,
+                                   size_t max_bytes);
+
 // HostFolder's Find and ReadWhole, for the tools, which read the host's files by design.
 std::optional<std::filesystem::path> FindFile(const std::filesystem::path& path);
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);

@@ -1,71 +1,67 @@
 #include "platform/key_names.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace lectern::platform {
 namespace {
 
-// The scan codes of the letter keys, A to Z, as the keyboard reports them (rows Q to P, A to L,
-// Z to M).
-constexpr std::array<uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                 31, 20, 22, 47, 17, 45, 21, 44};
+// Every named key is a press of the PC keyboard, so its code is the one the BIOS gave that press.
+Key Pressed(PcKey key, HeldModifiers held = {}) {
+  return *KeyForPress(key, held);
+}
 
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
-constexpr uint8_t kTabScan = 15;
-constexpr uint8_t kBackspaceScan = 14;
-constexpr uint8_t kSpaceScan = 57;
-
-Key Extended(int scan) {
-  return Key{0, static_cast<uint8_t>(scan)};
+PcKey Nth(PcKey first, int n) {
+  return static_cast<PcKey>(static_cast<int>(first) + n);
 }
 
 std::vector<NamedKey> BuildTable() {
+  constexpr HeldModifiers kShift{.shift = true};
+  constexpr HeldModifiers kCtrl{.ctrl = true};
+  constexpr HeldModifiers kAlt{.alt = true};
   std::vector<NamedKey> table = {
-      {"Enter", {13, kEnterScan}},        {"Esc", {27, kEscScan}},     {"Tab", {9, kTabScan}},
-      {"Backspace", {8, kBackspaceScan}}, {"Space", {32, kSpaceScan}},
+      {"Enter", Pressed(PcKey::Enter)},  {"Esc", Pressed(PcKey::Esc)},
+      {"Tab", Pressed(PcKey::Tab)},      {"Backspace", Pressed(PcKey::Backspace)},
+      {"Space", *KeyForCharacter(U' ')},
   };
-  for (int n = 1; n <= 10; ++n) table.push_back({"F" + std::to_string(n), Extended(58 + n)});
-  table.push_back({"F11", Extended(133)});
-  table.push_back({"F12", Extended(134)});
-  for (const auto& [name, scan] : {std::pair{"Home", 71},
-                                   {"Up", 72},
-                                   {"PgUp", 73},
-                                   {"Left", 75},
-                                   {"Right", 77},
-                                   {"End", 79},
-                                   {"Down", 80},
-                                   {"PgDn", 81},
-                                   {"Ins", 82},
-                                   {"Del", 83}}) {
-    table.push_back({name, Extended(scan)});
+  for (int n = 0; n < 10; ++n) {
+    table.push_back({"F" + std::to_string(n + 1), Pressed(Nth(PcKey::F1, n))});
   }
-  for (const auto& [prefix, first_scan] :
-       {std::pair{"Shift+F", 84}, {"Ctrl+F", 94}, {"Alt+F", 104}}) {
-    for (int n = 1; n <= 10; ++n) {
-      table.push_back({prefix + std::to_string(n), Extended(first_scan + n - 1)});
+  // F11 and F12 type nothing the player could read through its BIOS call, but a script may
+  // still name them.
+  table.push_back({"F11", Key{0, ScanCodeOf(PcKey::F11)}});
+  table.push_back({"F12", Key{0, ScanCodeOf(PcKey::F12)}});
+  const std::pair<const char*, PcKey> cursor_block[] = {
+      {"Home", PcKey::Home}, {"Up", PcKey::Up},         {"PgUp", PcKey::PageUp},
+      {"Left", PcKey::Left}, {"Right", PcKey::Right},   {"End", PcKey::End},
+      {"Down", PcKey::Down}, {"PgDn", PcKey::PageDown}, {"Ins", PcKey::Insert},
+      {"Del", PcKey::Delete}};
+  for (const auto& [name, key] : cursor_block) table.push_back({name, Pressed(key)});
+  for (const auto& [prefix, held] :
+       {std::pair{"Shift+F", kShift}, {"Ctrl+F", kCtrl}, {"Alt+F", kAlt}}) {
+    for (int n = 0; n < 10; ++n) {
+      table.push_back({prefix + std::to_string(n + 1), Pressed(Nth(PcKey::F1, n), held)});
     }
   }
-  for (const auto& [name, scan] : {std::pair{"Ctrl+Left", 115},
-                                   {"Ctrl+Right", 116},
-                                   {"Ctrl+End", 117},
-                                   {"Ctrl+PgDn", 118},
-                                   {"Ctrl+Home", 119},
-                                   {"Ctrl+PgUp", 132}}) {
-    table.push_back({name, Extended(scan)});
+  for (const auto& [name, key] : {std::pair{"Ctrl+Left", PcKey::Left},
+                                  {"Ctrl+Right", PcKey::Right},
+                                  {"Ctrl+End", PcKey::End},
+                                  {"Ctrl+PgDn", PcKey::PageDown},
+                                  {"Ctrl+Home", PcKey::Home},
+                                  {"Ctrl+PgUp", PcKey::PageUp}}) {
+    table.push_back({name, Pressed(key, kCtrl)});
   }
   // Ctrl with a letter gives the control character and keeps the letter's scan code.
   for (int i = 0; i < 26; ++i) {
-    table.push_back({std::string("Ctrl+") + static_cast<char>('A' + i),
-                     Key{static_cast<uint8_t>(i + 1), kLetterScan[i]}});
+    table.push_back(
+        {std::string("Ctrl+") + static_cast<char>('A' + i), Pressed(Nth(PcKey::A, i), kCtrl)});
   }
   for (int i = 0; i < 26; ++i) {
-    table.push_back({std::string("Alt+") + static_cast<char>('A' + i), Extended(kLetterScan[i])});
+    table.push_back(
+        {std::string("Alt+") + static_cast<char>('A' + i), Pressed(Nth(PcKey::A, i), kAlt)});
   }
   return table;
 }
@@ -87,30 +83,6 @@ const NamedKey* FindExact(Key key) {
   const auto& table = Table();
   const auto it = std::ranges::find(table, key, &NamedKey::key);
   return it == table.end() ? nullptr : &*it;
-}
-
-// The scan codes of the punctuation and digit keys of a US keyboard, plain and shifted.
-uint8_t PunctuationScan(uint8_t c) {
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(c - '1' + 2);
-  if (c == '0') return 11;
-  static constexpr std::string_view kShiftedDigits = "!@#$%^&*()";
-  if (const size_t at = kShiftedDigits.find(static_cast<char>(c)); at != std::string_view::npos) {
-    return static_cast<uint8_t>(at + 2);
-  }
-  struct Pair {
-    char plain, shifted;
-    uint8_t scan;
-  };
-  static constexpr Pair kPairs[] = {{'-', '_', 12}, {'=', '+', 13},  {'[', '{', 26},
-                                    {']', '}', 27}, {';', ':', 39},  {'\'', '"', 40},
-                                    {'`', '~', 41}, {'\\', '|', 43}, {',', '<', 51},
-                                    {'.', '>', 52}, {'/', '?', 53}};
-  for (const Pair& pair : kPairs) {
-    if (c == static_cast<uint8_t>(pair.plain) || c == static_cast<uint8_t>(pair.shifted)) {
-      return pair.scan;
-    }
-  }
-  return 0;
 }
 
 std::string Quoted(uint8_t character) {
@@ -147,35 +119,8 @@ std::string KeyName(Key key) {
 }
 
 Key OrdinaryKey(uint8_t character) {
-  const uint8_t c = character;
-  const auto key = [c](uint8_t scan) { return Key{c, scan}; };
-  switch (c) {
-    case 8:
-    case 127:  // Ctrl+Backspace
-      return key(kBackspaceScan);
-    case 9:
-      return key(kTabScan);
-    case 13:
-      return key(kEnterScan);
-    case 27:
-      return key(kEscScan);
-    case 28:  // Ctrl+Backslash
-      return key(43);
-    case 29:  // Ctrl+]
-      return key(27);
-    case 30:  // Ctrl+6
-      return key(7);
-    case 31:  // Ctrl+-
-      return key(12);
-    case 32:
-      return key(kSpaceScan);
-    default:
-      break;
-  }
-  if (c >= 1 && c <= 26) return key(kLetterScan[c - 1]);
-  if (c >= 'a' && c <= 'z') return key(kLetterScan[c - 'a']);
-  if (c >= 'A' && c <= 'Z') return key(kLetterScan[c - 'A']);
-  return key(PunctuationScan(c));
+  const std::optional<PcKey> key = KeyTypingCharacter(character);
+  return Key{character, key ? ScanCodeOf(*key) : uint8_t{0}};
 }
 
 }  // namespace lectern::platform

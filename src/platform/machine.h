@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -34,6 +36,9 @@ struct Machine {
   std::filesystem::path directory = ".";
   std::shared_ptr<const FileSystem> files = std::make_shared<HostFolder>();
   Host* host = nullptr;
+  // Notes about the host's files for the person running the program (a lesson file larger than
+  // anything its format can address), said on stderr and never on the emulated screen.
+  std::vector<std::string> host_warnings;
   // Set once the lesson has ended: shut-down still tests and reads the keyboard, but the Host gets
   // no more idle moments, so no further key arrives.
   bool lesson_ended = false;

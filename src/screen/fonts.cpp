@@ -77,25 +77,26 @@ void ResetFontTable(FontTable& table, ScreenState& s) {
 void LoadFonts(FontTable& table, const Display& display, const platform::FileSystem& files,
                const std::filesystem::path& path) {
   ResetFontTable(table, display.s);
-  const std::optional<std::vector<uint8_t>> content = files.ReadWhole(path);
-  display.s.FontsPresent = content.has_value();
+  // There are four slots; fonts past the fourth have nowhere to go and are not read at all,
+  // so that only a fault in what is read stops the lesson.
+  const std::optional<platform::FileStart> start =
+      platform::ReadStart(files, path, size_t{kFontSlots} * store::kFontRecordBytes);
+  display.s.FontsPresent = start.has_value();
   uint8_t font = kAdapterFont;
-  if (content) {
+  if (start) {
+    const std::vector<uint8_t>& content = start->bytes;
     const std::string name = files.Find(path).value_or(path).string();
     // The file is read record by record until its end, and the end is tested only after a read:
     // an empty file fails its first read, as does a last record cut short.
-    if (content->empty()) throw platform::FatalError(name, "read error: no font record");
-    // There are four slots; fonts past the fourth have nowhere to go and are not read at all,
-    // so that only a fault in what is read stops the lesson.
-    const size_t read_bytes =
-        std::min(content->size(), size_t{kFontSlots} * store::kFontRecordBytes);
+    if (content.empty()) throw platform::FatalError(name, "read error: no font record");
+    const size_t read_bytes = content.size();
     const size_t records = read_bytes / store::kFontRecordBytes;
     if (read_bytes % store::kFontRecordBytes != 0) {
       throw platform::FatalError(name,
                                  "file ends inside font record " + std::to_string(records + 1));
     }
     for (size_t n = 0; n < records; ++n) {
-      std::copy_n(content->begin() + static_cast<std::ptrdiff_t>(n * store::kFontRecordBytes),
+      std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(n * store::kFontRecordBytes),
                   store::kFontRecordBytes, table.slots[n].begin());
     }
     font = 1;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/machine.h"
+#include "platform/pc_keys.h"
 #include "screen/fonts.h"
 #include "screen/text_output.h"
 
@@ -11,15 +12,18 @@ namespace lectern::screen {
 namespace {
 
 // Scan codes of the keys the editor acts on.
-constexpr uint8_t kHome = 0x47;
-constexpr uint8_t kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D;
-constexpr uint8_t kEnd = 0x4F;
-constexpr uint8_t kIns = 0x52;
-constexpr uint8_t kDel = 0x53;
-constexpr uint8_t kCtrlLeft = 0x73;
-constexpr uint8_t kCtrlRight = 0x74;
-constexpr uint8_t kCtrlEnd = 0x75;
+using platform::CtrlCursorScanCodeOf;
+using platform::PcKey;
+using platform::ScanCodeOf;
+constexpr uint8_t kHome = ScanCodeOf(PcKey::Home);
+constexpr uint8_t kLeft = ScanCodeOf(PcKey::Left);
+constexpr uint8_t kRight = ScanCodeOf(PcKey::Right);
+constexpr uint8_t kEnd = ScanCodeOf(PcKey::End);
+constexpr uint8_t kIns = ScanCodeOf(PcKey::Insert);
+constexpr uint8_t kDel = ScanCodeOf(PcKey::Delete);
+constexpr uint8_t kCtrlLeft = CtrlCursorScanCodeOf(PcKey::Left);
+constexpr uint8_t kCtrlRight = CtrlCursorScanCodeOf(PcKey::Right);
+constexpr uint8_t kCtrlEnd = CtrlCursorScanCodeOf(PcKey::End);
 // Esc's code, which is also its character.
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBackspace = 8;

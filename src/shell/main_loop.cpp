@@ -3,6 +3,7 @@
 #include "pictures/background_screen.h"
 #include "pictures/picture_reader.h"
 #include "platform/errors.h"
+#include "platform/shown_text.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
 #include "screen/screen_modes.h"
@@ -67,6 +68,7 @@ void StartUp(Player& player) {
 
   const std::filesystem::path base = player.WorkDir / player.settings.ProgramName();
   store::LoadLessonProgram(player.store, *pc.files, base);
+  for (const std::string& note : player.store.files_read_in_part) pc.host_warnings.push_back(note);
   store::LoadFrameNames(player.frame_names, player.store, *pc.files, base);
   // The credits picture covers the dots; without it they are taken away once loading is done.
   if (!credits_shown) screen::ClearToEnd(s, pc, 1, 25);
@@ -104,7 +106,8 @@ RunOutcome RunLesson(Player& player) {
   } catch (const platform::FatalError& fatal) {
     outcome.status = platform::ExitStatus::FatalLessonError;
     const std::string path = fatal.path().empty() ? player.pc.directory.string() : fatal.path();
-    outcome.fatal = path + ": " + fatal.what();
+    // The line names a file and what is wrong with it, and both may hold a lesson's bytes.
+    outcome.fatal = platform::ShownMessage(path + ": " + fatal.what());
   }
   return outcome;
 }

@@ -8,16 +8,19 @@ namespace lectern::shell {
 
 DefaultsStatus ReadDefaults(store::Settings& settings, const platform::FileSystem& files,
                             const std::filesystem::path& directory, uint8_t screen_columns) {
-  const std::optional<std::vector<uint8_t>> content = files.ReadWhole(directory / "DEFAULTS");
-  if (!content) {
+  // The settings are one record; whatever follows it is never read.
+  const std::optional<platform::FileStart> start =
+      platform::ReadStart(files, directory / "DEFAULTS", store::kDefaultsRecordBytes);
+  if (!start) {
     store::SetBuiltInDefaults(settings, screen_columns);
     return DefaultsStatus::Missing;
   }
-  if (content->size() < store::kDefaultsRecordBytes) {
+  const std::vector<uint8_t>& content = start->bytes;
+  if (content.size() < store::kDefaultsRecordBytes) {
     store::SetBuiltInDefaults(settings, screen_columns);
     return DefaultsStatus::Short;
   }
-  std::copy_n(content->begin(), store::kDefaultsRecordBytes, settings.bytes.begin());
+  std::copy_n(content.begin(), store::kDefaultsRecordBytes, settings.bytes.begin());
   return DefaultsStatus::Read;
 }
 

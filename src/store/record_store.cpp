@@ -13,6 +13,7 @@ void LoadLessonProgram(RecordStore& store, const platform::FileSystem& files,
                        const std::filesystem::path& base) {
   // The host path is used whole: the old limits on path length belonged to DOS, and cutting a
   // path today would only open the wrong file.
+  store.files_read_in_part.clear();
   for (const FileKind kind : kAllFileKinds) {
     std::filesystem::path path = base;
     path += std::string(Extension(kind));
@@ -26,22 +27,32 @@ void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileK
   records.clear();
   store.kinds[KindIndex(kind)].free_search = 0;
   if (kind == FileKind::DAT) store.written_data.clear();
-  std::optional<std::vector<uint8_t>> content;
+  const size_t size = RecordSizeBytes(kind);
+  // Record numbers are 16 bits, so no more than kAddressableRecords records can ever be fetched:
+  // that much of a file is read, whatever its size, and the rest never reaches memory.
+  std::optional<platform::FileStart> content;
   try {
-    content = files.ReadWhole(path);
+    content = platform::ReadStart(files, path, kAddressableRecords * size);
   } catch (const std::bad_alloc&) {
     throw platform::FatalError(path.string(), "not enough memory");
   }
   if (!content) return;
-  const size_t size = RecordSizeBytes(kind);
-  if (content->size() % size != 0) {
-    throw platform::FatalError(path.string(),
-                               "file ends inside record " + std::to_string(content->size() / size));
+  // A file that ends inside a record stops the lesson however long it is, as it did when the
+  // whole file was read.
+  if (content->size_bytes % size != 0) {
+    throw platform::FatalError(
+        path.string(), "file ends inside record " + std::to_string(content->size_bytes / size));
   }
-  records = std::move(*content);
+  if (content->size_bytes > content->bytes.size()) {
+    store.files_read_in_part.push_back(
+        path.string() + ": holds " + std::to_string(content->size_bytes / size) +
+        " records; only the first " + std::to_string(kAddressableRecords) +
+        " can be named by a record number, so the rest was not read");
+  }
+  records = std::move(content->bytes);
   // Marks for the records a chain walk can reach: those a record number can name.
   KindRecords& kind_records = store.kinds[KindIndex(kind)];
-  kind_records.walk_marks.assign(std::min(records.size() / size, size_t{32768}), 0);
+  kind_records.walk_marks.assign(records.size() / size, 0);
   kind_records.walk_stamp = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct KindRecords {
   bool walk_under_way = false;
 };
 
+// Record numbers are 16 bits and never negative when they name a record: 0 to 32767.
+inline constexpr size_t kAddressableRecords = 32768;
+
 struct RecordStore {
   std::array<KindRecords, kFileKindCount> kinds;
   // After looking for record n: n + 1 when it exists, else the kind's record count.
@@ -49,6 +53,9 @@ struct RecordStore {
   // The DAT records written during the run (answers, and the records new chains were made of),
   // for the run's report.
   std::set<int16_t> written_data;
+  // Files larger than a record number can address: only their first kAddressableRecords records
+  // were read. One line each, for the person running the program.
+  std::vector<std::string> files_read_in_part;
 
   // `kind` must be a real kind, not None. Defined here, as every element reads its fields
   // through them many times a pass.

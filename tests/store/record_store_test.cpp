@@ -129,7 +129,8 @@ TEST(RecordNumbers, TheLastNameableRecordWrapsWalkIndexLikeASixteenBitCounter) {
   lesson.Write();
   RecordStore store;
   LoadLessonProgram(store, platform::HostFolder(), lesson.base());
-  EXPECT_EQ(store.Count(FileKind::XKY), 32769u);  // the last one can never be named
+  // The last one can never be named, so it is not even read.
+  EXPECT_EQ(store.Count(FileKind::XKY), 32768u);
   ASSERT_TRUE(FetchRecord(store, 32767, "XKY"));
   EXPECT_EQ(store.Current(FileKind::XKY)[0], 0x42);
   EXPECT_EQ(store.WalkIndex, -32768);

@@ -1,57 +1,13 @@
 #include "frontends/window/key_translation.h"
 
-#include <array>
-
-#include "platform/cp437.h"
-#include "platform/key_names.h"
-
 namespace lectern::frontends::window {
 namespace {
 
 using platform::Key;
+using platform::PcKey;
 
-// The PC's scan codes of the keys that this file produces itself.
-constexpr uint8_t kEscScan = 0x01;
-constexpr uint8_t kBackspaceScan = 0x0E;
-constexpr uint8_t kTabScan = 0x0F;
-constexpr uint8_t kEnterScan = 0x1C;
-constexpr uint8_t kSpaceScan = 0x39;
-constexpr uint8_t kF1Scan = 0x3B;
-constexpr uint8_t kShiftF1Scan = 0x54;
-constexpr uint8_t kCtrlF1Scan = 0x5E;
-constexpr uint8_t kAltF1Scan = 0x68;
-constexpr uint8_t kAlt1Scan = 0x78;  // Alt with the top-row 1; then 2 to 0, - and =
-
-Key Extended(uint8_t scan) {
-  return Key{0, scan};
-}
-
-// Which modifiers a press carries, sorted the way the PC's keyboard handler tested them: Alt
-// first, then Ctrl, then Shift, so Ctrl+Alt+F1 is Alt+F1 as it was on a PC.
-struct Held {
-  bool shift = false;
-  bool ctrl = false;
-  bool left_alt = false;
-  bool right_alt = false;  // right Alt or the mode key: AltGr on most layouts
-  bool num_lock = false;
-  bool gui = false;
-};
-
-Held HeldIn(Uint16 modifiers) {
-  return Held{
-      .shift = (modifiers & KMOD_SHIFT) != 0,
-      .ctrl = (modifiers & KMOD_CTRL) != 0,
-      .left_alt = (modifiers & KMOD_LALT) != 0,
-      .right_alt = (modifiers & (KMOD_RALT | KMOD_MODE)) != 0,
-      .num_lock = (modifiers & KMOD_NUM) != 0,
-      .gui = (modifiers & KMOD_GUI) != 0,
-  };
-}
-
-// For the keys that never type text (function keys, cursor keys, Enter, Esc), either Alt is Alt:
-// AltGr has nothing to compose there.
-bool AnyAlt(const Held& held) {
-  return held.left_alt || held.right_alt;
+PcKey Nth(PcKey first, int n) {
+  return static_cast<PcKey>(static_cast<int>(first) + n);
 }
 
 // The letter (0 to 25) that Ctrl or Alt goes with. The PC knew only key positions, but a user
@@ -69,188 +25,8 @@ std::optional<int> LetterOf(SDL_Scancode scancode, SDL_Keycode keycode) {
   return std::nullopt;
 }
 
-uint8_t LetterScan(int letter) {
-  return platform::OrdinaryKey(static_cast<uint8_t>('A' + letter)).scan;
-}
-
-// Ctrl or Alt with a key that otherwise types text.
-std::optional<Key> ModifiedTypingKey(SDL_Scancode scancode, SDL_Keycode keycode, const Held& held) {
-  const std::optional<int> letter = LetterOf(scancode, keycode);
-  if (held.left_alt) {
-    if (letter) return Extended(LetterScan(*letter));
-    // The top row by position: its digits are printed on it in nearly every layout.
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-      return Extended(static_cast<uint8_t>(kAlt1Scan + (scancode - SDL_SCANCODE_1)));
-    }
-    if (scancode == SDL_SCANCODE_MINUS) return Extended(kAlt1Scan + 10);
-    if (scancode == SDL_SCANCODE_EQUALS) return Extended(kAlt1Scan + 11);
-    if (scancode == SDL_SCANCODE_SPACE) return Key{' ', kSpaceScan};
-    return std::nullopt;
-  }
-  // Ctrl: the control characters, each with the scan code of its key.
-  if (letter) return Key{static_cast<uint8_t>(*letter + 1), LetterScan(*letter)};
-  // The digits by position as with Alt; the brackets and the like by the symbol on the key.
-  if (scancode == SDL_SCANCODE_2) return Extended(0x03);  // the PC's NUL key
-  if (scancode == SDL_SCANCODE_6) return Key{30, 0x07};
-  if (scancode == SDL_SCANCODE_SPACE) return Key{' ', kSpaceScan};
-  switch (keycode) {
-    case SDLK_LEFTBRACKET:
-      return Key{27, 0x1A};
-    case SDLK_BACKSLASH:
-      return Key{28, 0x2B};
-    case SDLK_RIGHTBRACKET:
-      return Key{29, 0x1B};
-    case SDLK_MINUS:
-      return Key{31, 0x0C};
-    default:
-      return std::nullopt;
-  }
-}
-
-// The function keys F1 to F10; F11 and F12 are host keys.
-std::optional<Key> FunctionKey(SDL_Scancode scancode, const Held& held) {
-  if (scancode < SDL_SCANCODE_F1 || scancode > SDL_SCANCODE_F10) return std::nullopt;
-  const int n = scancode - SDL_SCANCODE_F1;
-  const uint8_t first = AnyAlt(held) ? kAltF1Scan
-                        : held.ctrl  ? kCtrlF1Scan
-                        : held.shift ? kShiftF1Scan
-                                     : kF1Scan;
-  return Extended(static_cast<uint8_t>(first + n));
-}
-
-// The cursor keys, by what they mean: the same for the grey block and the keypad.
-enum class Cursor { Home, Up, PgUp, Left, Centre, Right, End, Down, PgDn, Ins, Del };
-
-struct CursorCodes {
-  uint8_t plain;
-  uint8_t ctrl;  // 0: the PC gave nothing for Ctrl with this key
-};
-
-CursorCodes CodesOf(Cursor cursor) {
-  switch (cursor) {
-    case Cursor::Home:
-      return {0x47, 0x77};
-    case Cursor::Up:
-      return {0x48, 0};
-    case Cursor::PgUp:
-      return {0x49, 0x84};
-    case Cursor::Left:
-      return {0x4B, 0x73};
-    case Cursor::Centre:
-      return {0, 0};  // the keypad 5 without NumLock typed nothing
-    case Cursor::Right:
-      return {0x4D, 0x74};
-    case Cursor::End:
-      return {0x4F, 0x75};
-    case Cursor::Down:
-      return {0x50, 0};
-    case Cursor::PgDn:
-      return {0x51, 0x76};
-    case Cursor::Ins:
-      return {0x52, 0};
-    case Cursor::Del:
-      return {0x53, 0};
-  }
-  return {0, 0};
-}
-
-std::optional<Cursor> GreyCursor(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_HOME:
-      return Cursor::Home;
-    case SDL_SCANCODE_UP:
-      return Cursor::Up;
-    case SDL_SCANCODE_PAGEUP:
-      return Cursor::PgUp;
-    case SDL_SCANCODE_LEFT:
-      return Cursor::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Cursor::Right;
-    case SDL_SCANCODE_END:
-      return Cursor::End;
-    case SDL_SCANCODE_DOWN:
-      return Cursor::Down;
-    case SDL_SCANCODE_PAGEDOWN:
-      return Cursor::PgDn;
-    case SDL_SCANCODE_INSERT:
-      return Cursor::Ins;
-    case SDL_SCANCODE_DELETE:
-      return Cursor::Del;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<Cursor> KeypadCursor(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_KP_7:
-      return Cursor::Home;
-    case SDL_SCANCODE_KP_8:
-      return Cursor::Up;
-    case SDL_SCANCODE_KP_9:
-      return Cursor::PgUp;
-    case SDL_SCANCODE_KP_4:
-      return Cursor::Left;
-    case SDL_SCANCODE_KP_5:
-      return Cursor::Centre;
-    case SDL_SCANCODE_KP_6:
-      return Cursor::Right;
-    case SDL_SCANCODE_KP_1:
-      return Cursor::End;
-    case SDL_SCANCODE_KP_2:
-      return Cursor::Down;
-    case SDL_SCANCODE_KP_3:
-      return Cursor::PgDn;
-    case SDL_SCANCODE_KP_0:
-      return Cursor::Ins;
-    case SDL_SCANCODE_KP_PERIOD:
-      return Cursor::Del;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<Key> CursorKey(Cursor cursor, const Held& held) {
-  // The BIOS read the player used drops Alt with a cursor key; Shift with the grey keys is the
-  // plain key, as the enhanced keyboard sent it.
-  if (AnyAlt(held)) return std::nullopt;
-  const CursorCodes codes = CodesOf(cursor);
-  const uint8_t scan = held.ctrl ? codes.ctrl : codes.plain;
-  if (scan == 0) return std::nullopt;
-  return Extended(scan);
-}
-
-std::optional<Key> KeypadKey(Cursor cursor, const Held& held) {
-  // Alt with a keypad digit belongs to AltNumpad. Ctrl always gave the Ctrl cursor codes. Without
-  // them the keypad types digits (through the text input) when NumLock is on, and Shift turns
-  // the NumLock state round, as on the PC.
-  if (AnyAlt(held)) return std::nullopt;
-  if (!held.ctrl && held.num_lock != held.shift) return std::nullopt;
-  return CursorKey(cursor, Held{.ctrl = held.ctrl});
-}
-
-// Enter, Esc, Tab and Backspace: ordinary keys with characters of their own.
-std::optional<Key> EditingKey(SDL_Scancode scancode, const Held& held) {
-  const bool alt = AnyAlt(held);
-  switch (scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      if (alt) return std::nullopt;  // Alt+Enter is the host's
-      return Key{static_cast<uint8_t>(held.ctrl ? 10 : 13), kEnterScan};
-    case SDL_SCANCODE_ESCAPE:
-      if (alt) return std::nullopt;
-      return Key{27, kEscScan};
-    case SDL_SCANCODE_TAB:
-      // Shift+Tab is the back tab, an extended key; Ctrl and Alt with Tab gave nothing.
-      if (alt || held.ctrl) return std::nullopt;
-      if (held.shift) return Extended(kTabScan);
-      return Key{9, kTabScan};
-    case SDL_SCANCODE_BACKSPACE:
-      if (alt) return std::nullopt;
-      return Key{static_cast<uint8_t>(held.ctrl ? 127 : 8), kBackspaceScan};
-    default:
-      return std::nullopt;
-  }
+bool IsLetterPosition(SDL_Scancode scancode) {
+  return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
 }
 
 // Keys that type a character when pressed without Ctrl or Alt, so the text input brings them.
@@ -260,59 +36,182 @@ bool IsTypingKey(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_NONUSBACKSLASH;
 }
 
+// The PC key that Ctrl or Alt with a typing key stands for. Alt goes with the letter of the
+// layout, else with the key position (the top row's digits are printed on it in nearly every
+// layout). Ctrl goes with the letter too, with the 2, the 6 and Space by position, and with the
+// brackets and the like by the symbol on the key.
+std::optional<PcKey> LayoutKey(SDL_Scancode scancode, SDL_Keycode keycode,
+                               const platform::HeldModifiers& held) {
+  if (const std::optional<int> letter = LetterOf(scancode, keycode)) return Nth(PcKey::A, *letter);
+  if (IsLetterPosition(scancode)) return std::nullopt;
+  if (held.alt || !held.ctrl) return PcKeyOf(scancode);
+  switch (scancode) {
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_6:
+    case SDL_SCANCODE_SPACE:
+      return PcKeyOf(scancode);
+    default:
+      break;
+  }
+  switch (keycode) {
+    case SDLK_LEFTBRACKET:
+      return PcKey::LeftBracket;
+    case SDLK_BACKSLASH:
+      return PcKey::Backslash;
+    case SDLK_RIGHTBRACKET:
+      return PcKey::RightBracket;
+    case SDLK_MINUS:
+      return PcKey::Minus;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PcKey> PunctuationKeyOf(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_MINUS:
+      return PcKey::Minus;
+    case SDL_SCANCODE_EQUALS:
+      return PcKey::Equals;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return PcKey::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return PcKey::RightBracket;
+    case SDL_SCANCODE_BACKSLASH:
+      return PcKey::Backslash;
+    case SDL_SCANCODE_SEMICOLON:
+      return PcKey::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE:
+      return PcKey::Quote;
+    case SDL_SCANCODE_GRAVE:
+      return PcKey::Backquote;
+    case SDL_SCANCODE_COMMA:
+      return PcKey::Comma;
+    case SDL_SCANCODE_PERIOD:
+      return PcKey::Period;
+    case SDL_SCANCODE_SLASH:
+      return PcKey::Slash;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PcKey> EditingKeyOf(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_ESCAPE:
+      return PcKey::Esc;
+    case SDL_SCANCODE_BACKSPACE:
+      return PcKey::Backspace;
+    case SDL_SCANCODE_TAB:
+      return PcKey::Tab;
+    case SDL_SCANCODE_RETURN:
+      return PcKey::Enter;
+    case SDL_SCANCODE_SPACE:
+      return PcKey::Space;
+    case SDL_SCANCODE_F11:
+      return PcKey::F11;
+    case SDL_SCANCODE_F12:
+      return PcKey::F12;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PcKey> CursorBlockKeyOf(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_HOME:
+      return PcKey::Home;
+    case SDL_SCANCODE_UP:
+      return PcKey::Up;
+    case SDL_SCANCODE_PAGEUP:
+      return PcKey::PageUp;
+    case SDL_SCANCODE_LEFT:
+      return PcKey::Left;
+    case SDL_SCANCODE_RIGHT:
+      return PcKey::Right;
+    case SDL_SCANCODE_END:
+      return PcKey::End;
+    case SDL_SCANCODE_DOWN:
+      return PcKey::Down;
+    case SDL_SCANCODE_PAGEDOWN:
+      return PcKey::PageDown;
+    case SDL_SCANCODE_INSERT:
+      return PcKey::Insert;
+    case SDL_SCANCODE_DELETE:
+      return PcKey::Delete;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PcKey> KeypadKeyOf(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
+    return Nth(PcKey::Keypad1, scancode - SDL_SCANCODE_KP_1);
+  }
+  switch (scancode) {
+    case SDL_SCANCODE_KP_0:
+      return PcKey::Keypad0;
+    case SDL_SCANCODE_KP_PERIOD:
+      return PcKey::KeypadPeriod;
+    case SDL_SCANCODE_KP_ENTER:
+      return PcKey::KeypadEnter;
+    case SDL_SCANCODE_KP_PLUS:
+      return PcKey::KeypadPlus;
+    case SDL_SCANCODE_KP_MINUS:
+      return PcKey::KeypadMinus;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return PcKey::KeypadMultiply;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return PcKey::KeypadDivide;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
+std::optional<PcKey> PcKeyOf(SDL_Scancode scancode) {
+  if (IsLetterPosition(scancode)) return Nth(PcKey::A, scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
+    return Nth(PcKey::Digit1, scancode - SDL_SCANCODE_1);
+  }
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
+    return Nth(PcKey::F1, scancode - SDL_SCANCODE_F1);
+  }
+  if (auto key = PunctuationKeyOf(scancode)) return key;
+  if (auto key = EditingKeyOf(scancode)) return key;
+  if (auto key = CursorBlockKeyOf(scancode)) return key;
+  return KeypadKeyOf(scancode);
+}
+
+platform::HeldModifiers HeldIn(Uint16 modifiers) {
+  return platform::HeldModifiers{
+      .shift = (modifiers & KMOD_SHIFT) != 0,
+      .ctrl = (modifiers & KMOD_CTRL) != 0,
+      .alt = (modifiers & KMOD_LALT) != 0,
+      .alt_gr = (modifiers & (KMOD_RALT | KMOD_MODE)) != 0,
+      .num_lock = (modifiers & KMOD_NUM) != 0,
+  };
+}
+
 std::optional<Key> KeyForKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers) {
-  const Held held = HeldIn(modifiers);
   // Keys with the logo key held are the desktop's shortcuts (tiling, launchers); the PC keyboard
   // had no such key, so none of them reaches the lesson.
-  if (held.gui) return std::nullopt;
-  if (HostKeyFor(scancode, modifiers) != HostKey::None) return std::nullopt;
-  if (IsTypingKey(scancode)) {
-    // AltGr (right Alt, or Ctrl with it as some systems report it) composes characters, which the
-    // text input brings; only the left Alt is Alt for these keys.
-    if (held.right_alt) return std::nullopt;
-    if (!held.left_alt && !held.ctrl) return std::nullopt;
-    return ModifiedTypingKey(scancode, keycode, held);
-  }
-  if (auto key = FunctionKey(scancode, held)) return key;
-  if (auto cursor = GreyCursor(scancode)) return CursorKey(*cursor, held);
-  if (auto cursor = KeypadCursor(scancode)) return KeypadKey(*cursor, held);
-  return EditingKey(scancode, held);
+  if ((modifiers & KMOD_GUI) != 0) return std::nullopt;
+  const platform::HeldModifiers held = HeldIn(modifiers);
+  const std::optional<PcKey> key =
+      IsTypingKey(scancode) ? LayoutKey(scancode, keycode, held) : PcKeyOf(scancode);
+  if (!key || realtime::HostKeyFor(*key, held) != HostKey::None) return std::nullopt;
+  return platform::KeyForPress(*key, held);
 }
 
 std::optional<Key> KeyForKeyDown(SDL_Scancode scancode, Uint16 modifiers) {
   return KeyForKeyDown(scancode, SDL_GetKeyFromScancode(scancode), modifiers);
 }
 
-std::optional<Key> KeyForCharacter(char32_t character) {
-  switch (character) {
-    case U'\t':
-      return platform::OrdinaryKey(9);
-    case U'\r':
-    case U'\n':
-      return platform::OrdinaryKey(13);
-    default:
-      break;
-  }
-  const std::optional<uint8_t> code = platform::UnicodeToCp437(character);
-  // Byte 0 would read as the first half of an extended key.
-  if (!code || *code == 0) return std::nullopt;
-  return platform::OrdinaryKey(*code);
-}
-
 HostKey HostKeyFor(SDL_Scancode scancode, Uint16 modifiers) {
-  switch (scancode) {
-    case SDL_SCANCODE_F11:
-      return HostKey::ToggleFullscreen;
-    case SDL_SCANCODE_F12:
-      return HostKey::Prefix;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return (modifiers & (KMOD_ALT | KMOD_MODE)) != 0 ? HostKey::ToggleFullscreen : HostKey::None;
-    default:
-      return HostKey::None;
-  }
+  const std::optional<PcKey> key = PcKeyOf(scancode);
+  return key ? realtime::HostKeyFor(*key, HeldIn(modifiers)) : HostKey::None;
 }
 
 bool AltNumpad::Digit(SDL_Scancode scancode, Uint16 modifiers) {

@@ -1,11 +1,12 @@
-// Host key presses and typed text turned into the keys a PC keyboard put into the BIOS buffer.
+// SDL's key presses turned into the PC keyboard's keys; what each press gives the lesson is decided
+// in platform/pc_keys.h, for every front-end alike.
 //
 // A press reaches the lesson by one of two roads. Keys that have no character of their own
 // (function keys, the cursor block, Enter, Esc, Tab, Backspace, and Ctrl or Alt with a letter)
 // are translated here from the key down, by key position, so that they do not depend on the host
 // keyboard layout. Keys that type a character (letters, digits, punctuation, space, also through
 // dead keys and AltGr) are left to the text input, which knows the host layout and composes
-// accents, and that text is turned into code page 437 by KeyForCharacter.
+// accents, and that text is turned into code page 437 by platform::KeyForCharacter.
 //
 // How the window host uses this, per key down:
 //   1. HostKeyFor first: a host key is the host's and goes no further.
@@ -13,7 +14,7 @@
 //   3. KeyForKeyDown: a key is pushed as it is. A press that gave a key types no text of its own,
 //      so the host drops the text input that the same press may bring (Alt+A brings "a" on some
 //      systems, Ctrl with a keypad digit brings the digit).
-//   4. Otherwise the text input that follows is typed through KeyForCharacter.
+//   4. Otherwise the text input that follows is typed through platform::KeyForCharacter.
 // On the release of Alt, AltNumpad::Finish gives the code typed on the keypad, if any.
 #pragma once
 
@@ -22,9 +23,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "frontends/realtime/host_keys.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace lectern::frontends::window {
+
+// The PC key at an SDL key position; nothing for keys the PC keyboard did not have.
+std::optional<platform::PcKey> PcKeyOf(SDL_Scancode scancode);
+
+// The modifiers of SDL's modifier bits: the right Alt and the mode key are AltGr.
+platform::HeldModifiers HeldIn(Uint16 modifiers);
 
 // The PC key for a key press, or nothing when the press types text that the text input delivers,
 // has no meaning on a PC keyboard, or is a host key. The keycode (the symbol the host layout puts
@@ -34,15 +43,8 @@ std::optional<platform::Key> KeyForKeyDown(SDL_Scancode scancode, SDL_Keycode ke
 // The same, asking SDL for the keycode of the scancode in the current layout.
 std::optional<platform::Key> KeyForKeyDown(SDL_Scancode scancode, Uint16 modifiers);
 
-// The PC key for one typed character (text input, decoded from UTF-8): its code page 437 byte
-// with the scan code of the key that types it on a US keyboard. Nothing for a character that
-// code page 437 does not have. Tab, carriage return and line feed (a pasted text holds them) give
-// Tab and Enter; a pasted CR LF pair is two characters, and folding it is the paster's business.
-std::optional<platform::Key> KeyForCharacter(char32_t character);
-
-// Keys that the host keeps for itself. The original player read the keyboard through the BIOS
-// call that drops F11, F12 and Alt+Enter, so no lesson can have been waiting for them.
-enum class HostKey { None, ToggleFullscreen, Prefix };  // Alt+Enter and F11; F12 starts a command
+// The host key of a key down (realtime::HostKeyFor of its position and modifiers).
+using realtime::HostKey;
 HostKey HostKeyFor(SDL_Scancode scancode, Uint16 modifiers);
 
 // Alt held while digits are typed on the numeric keypad types the character of that code, as on a

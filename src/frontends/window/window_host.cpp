@@ -303,7 +303,7 @@ void WindowHost::TextInput(const char* text) {
   while (pos < typed.size()) {
     const std::optional<char32_t> ch = platform::NextUtf8(typed, pos);
     if (!ch) continue;
-    if (const std::optional<platform::Key> key = KeyForCharacter(*ch)) {
+    if (const std::optional<platform::Key> key = platform::KeyForCharacter(*ch)) {
       TypeKey(*key, text_scancode_);
     }
   }
@@ -316,23 +316,24 @@ void WindowHost::TypeKey(platform::Key key, SDL_Scancode scancode) {
 }
 
 void WindowHost::HostCommand(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_S:
+  const std::optional<platform::PcKey> key = PcKeyOf(scancode);
+  switch (key ? realtime::HostCommandFor(*key) : realtime::HostCommand::None) {
+    case realtime::HostCommand::Screenshot:
       Screenshot();
       break;
-    case SDL_SCANCODE_V:
+    case realtime::HostCommand::Paste:
       Paste();
       break;
-    case SDL_SCANCODE_Q:
+    case realtime::HostCommand::Quit:
       quit_ = true;
       break;
-    case SDL_SCANCODE_H:
+    case realtime::HostCommand::Help:
       if (!notice_mode_) {
         help_shown_ = !help_shown_;
         screen_watch_.WantRedraw();
       }
       break;
-    default:
+    case realtime::HostCommand::None:
       // Any other key after F12 does nothing, and reaches nothing.
       break;
   }
@@ -368,7 +369,7 @@ void WindowHost::Paste() {
     const bool folded = after_cr && *ch == U'\n';
     after_cr = *ch == U'\r';
     if (folded) continue;
-    if (const std::optional<platform::Key> key = KeyForCharacter(*ch)) feed_.Paste(*key);
+    if (const std::optional<platform::Key> key = platform::KeyForCharacter(*ch)) feed_.Paste(*key);
   }
   SDL_free(clipboard);
 }

@@ -12,6 +12,7 @@ namespace lectern::frontends::window {
 namespace {
 
 using platform::Key;
+using platform::KeyForCharacter;
 
 // A key down as the window sees it. The keycode is given explicitly, so these tests need no SDL
 // keyboard set-up and can play any layout.
