@@ -9,6 +9,7 @@
 
 #include "app/graph_drawing.h"
 #include "app/tool_commands.h"
+#include "platform/shown_text.h"
 #include "tools/check/lesson_check.h"
 #include "tools/dump/record_dump.h"
 #include "tools/graph/frame_graph.h"
@@ -25,7 +26,7 @@ std::optional<tools::check::LessonView> ReadLesson(const std::string& directory)
     std::vector<std::string> left_out;
     return tools::check::ViewLesson(tools::source::ReadLessonFolder(directory, left_out));
   } catch (const tools::ToolError& e) {
-    std::cerr << "lectern: " << e.what() << '\n';
+    std::cerr << "lectern: " << platform::ShownMessage(e.what()) << '\n';
     return std::nullopt;
   }
 }

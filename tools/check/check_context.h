@@ -30,6 +30,8 @@ struct CheckContext {
     Add(severity, view.FileName(kind), record, std::move(field), std::move(message));
   }
   size_t Count(store::FileKind kind) const { return view.Count(kind); }
+  // The kind's file name as messages show it (the program's name is the lesson's bytes).
+  std::string ShownFileName(store::FileKind kind) const;
   // "record 12 is past the end of LESSON.TXT, which has 10 records"
   std::string PastEnd(store::FileKind kind, int record) const;
   // "frame 3 'QUIZ'"

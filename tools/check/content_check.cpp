@@ -5,6 +5,7 @@
 
 #include "logic/counters.h"
 #include "pictures/picture_windows.h"
+#include "platform/shown_text.h"
 #include "screen/text_windows.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
@@ -42,7 +43,8 @@ void CheckPictures(CheckContext& c) {
   const auto has = [&](const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
-  const std::string library = source::LibraryFileName(c.view.program);
+  const std::string shown_library =
+      platform::ShownLessonText(source::LibraryFileName(c.view.program));
   const logic::Counters zero{};
   for (const std::vector<uint8_t>& frame : RunFrames(c)) {
     const int16_t window = store::PiwIndex(frame);
@@ -59,18 +61,20 @@ void CheckPictures(CheckContext& c) {
         continue;
       }
       const std::string name = pictures::PicFileName(zero, stored);
+      const std::string shown = platform::ShownLessonText(name);
       if (!has(name)) {
         if (name == "NEWBACK") continue;  // the keyword: the screen becomes the background
         c.Add(Severity::Error, FileKind::PIC, r, "picture",
-              (c.view.library_present ? "'" + name + "' is not in " + library
-                                      : "there is no " + library + " to find '" + name + "' in") +
-                  ", and the player shows \"" + stored + " NOT FOUND\"" +
-                  source::DidYouMean(name, names));
+              (c.view.library_present ? "'" + shown + "' is not in " + shown_library
+                                      : "there is no " + shown_library + " to find '" + shown +
+                                            "' in") +
+                  ", and the player shows \"" + platform::ShownLessonText(stored) +
+                  " NOT FOUND\"" + platform::ShownLessonText(source::DidYouMean(name, names)));
         continue;
       }
       if (store::pic::Mode(pic) == kTransparentMode && !has(name + "&")) {
         c.Add(Severity::Warning, FileKind::PIC, r, "mode",
-              "transparent, but " + library + " has no mask '" + name +
+              "transparent, but " + shown_library + " has no mask '" + shown +
                   "&', so the player draws the picture with XOR instead");
       }
     }

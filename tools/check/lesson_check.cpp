@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/key_bytes.h"
+#include "platform/shown_text.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
 #include "tools/check/check_context.h"
@@ -113,7 +114,7 @@ void CheckTarget(CheckContext& c, const std::string& file, int record, const std
     return;
   }
   c.Add(Severity::Error, file, record, field,
-        "frame " + std::to_string(target) + " does not exist (" + c.view.FileName(FileKind::MOM) +
+        "frame " + std::to_string(target) + " does not exist (" + c.ShownFileName(FileKind::MOM) +
             " has " + Plural(c.Count(FileKind::MOM), "frame", "frames") +
             "); the player runs the frame before it again");
 }
@@ -173,7 +174,7 @@ void CheckSettings(CheckContext& c) {
   if (s.StartFrame < 0 || static_cast<size_t>(s.StartFrame) >= c.Count(FileKind::MOM)) {
     c.Add(Severity::Error, file, kNoRecord, "start",
           "frame " + std::to_string(s.StartFrame) + " does not exist (" +
-              c.view.FileName(FileKind::MOM) + " has " +
+              c.ShownFileName(FileKind::MOM) + " has " +
               Plural(c.Count(FileKind::MOM), "frame", "frames") + ")");
   }
   if (s.StartScreenMode == kNoScreenMode) {
@@ -318,14 +319,19 @@ int FileOrder(const LessonView& view, const std::string& file) {
 
 }  // namespace
 
+std::string CheckContext::ShownFileName(FileKind kind) const {
+  return platform::ShownLessonText(view.FileName(kind));
+}
+
 std::string CheckContext::PastEnd(FileKind kind, int record) const {
-  return "record " + std::to_string(record) + " is past the end of " + view.FileName(kind) +
+  return "record " + std::to_string(record) + " is past the end of " + ShownFileName(kind) +
          ", which has " + Plural(Count(kind), "record", "records");
 }
 
 std::string CheckContext::FrameText(int frame) const {
   const std::string& name = ways.frames[static_cast<size_t>(frame)].name;
-  return "frame " + std::to_string(frame) + (name.empty() ? "" : " '" + name + "'");
+  return "frame " + std::to_string(frame) +
+         (name.empty() ? "" : " '" + platform::ShownLessonText(name) + "'");
 }
 
 std::vector<int16_t> CheckContext::Chain(FileKind kind, int16_t first) const {

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "tools/tool_error.h"
 
 namespace lectern::tools::check {
@@ -39,23 +40,24 @@ std::string_view SeverityWord(Severity severity) {
   return severity == Severity::Error ? "error" : "warning";
 }
 
+// File names carry the program's name, code page 437 bytes of the lesson; the messages are
+// UTF-8 already, with the lesson's names in them made safe where they were put in.
 std::string FindingLine(const Finding& f) {
-  std::string line = f.file + ": ";
+  std::string line = platform::ShownLessonText(f.file) + ": ";
   if (f.record != kNoRecord) line += "record " + std::to_string(f.record) + ": ";
   line += std::string(SeverityWord(f.severity)) + ": ";
   if (!f.field.empty()) line += f.field + ": ";
-  return line + f.message;
+  return platform::ShownMessage(line + f.message);
 }
 
 std::string FindingJson(const Finding& f) {
   nlohmann::ordered_json line;
-  line["file"] = f.file;
+  line["file"] = platform::ShownLessonText(f.file);
   line["record"] = f.record == kNoRecord ? nlohmann::ordered_json() : nlohmann::ordered_json(f.record);
   line["field"] = f.field.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(f.field);
   line["severity"] = SeverityWord(f.severity);
-  line["message"] = f.message;
-  // Messages quote code page 437 names; a byte that is no UTF-8 shows as the replacement mark.
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  line["message"] = platform::ShownMessage(f.message);
+  return line.dump();
 }
 
 std::vector<uint8_t> LessonView::RunFrameRecord(int16_t frame) {

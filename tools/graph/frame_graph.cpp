@@ -4,9 +4,9 @@
 #include <set>
 #include <tuple>
 
+#include "platform/shown_text.h"
 #include "store/frame_names.h"
 #include "tools/check/frame_ways.h"
-#include "tools/lesson_source/source_text.h"
 
 namespace lectern::tools::graph {
 
@@ -15,9 +15,11 @@ namespace {
 using check::Way;
 using check::WayKind;
 
-// A dot string: quotes and backslashes escaped, code page 437 shown as UTF-8.
+// A dot string: quotes and backslashes escaped, a lesson's code page 437 shown as UTF-8 with its
+// control characters made visible.
 std::string Quoted(std::string_view cp437_or_utf8, bool is_cp437) {
-  const std::string text = is_cp437 ? source::Utf8OfCp437(cp437_or_utf8) : std::string(cp437_or_utf8);
+  const std::string text =
+      is_cp437 ? platform::ShownLessonText(cp437_or_utf8) : std::string(cp437_or_utf8);
   std::string out = "\"";
   for (const char ch : text) {
     if (ch == '"' || ch == '\\') out += '\\';

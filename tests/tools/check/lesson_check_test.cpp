@@ -8,9 +8,11 @@
 
 #include "lesson_builder.h"
 #include "pictures/img_file.h"
+#include "platform/shown_text.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 #include "store/font_record.h"
+#include "tools/graph/frame_graph.h"
 #include "tools/lesson_source/lesson_files.h"
 
 namespace lectern::tools::check {
@@ -335,6 +337,38 @@ TEST(LessonCheck, TheTourHasNoErrorButItsDeliberatelyDamagedFrame) {
   ASSERT_EQ(errors.size(), 1u) << Lines(findings);
   EXPECT_EQ(errors[0].field, "counters");
   EXPECT_NE(errors[0].message.find("record 999 is past the end of TOUR.CTR"), std::string::npos);
+}
+
+TEST(LessonCheck, NamesOfAnyBytesGiveCleanLines) {
+  // A lesson is untrusted: a frame or picture name may hold any byte, and the lines the check
+  // writes for a terminal, as JSON or as a graph must stay single lines of valid UTF-8 without
+  // control characters, that is, lines that making them safe to show leaves as they are.
+  for (int first = 0; first < 256; first += 8) {
+    std::string name;
+    for (int b = first; b < first + 8; ++b) name += static_cast<char>(b);
+    LessonBuilder lesson;
+    Sound(lesson);
+    store::MomFields frame = Ending(lesson);
+    frame.PiwIndex = lesson.Add(store::PiwFields{.FirstPicture = lesson.PictureEntries({{.Name = name}})});
+    lesson.AddFrame(frame);
+    lesson.AddFrame(Ending(lesson, name));
+    lesson.Write();
+    std::vector<std::string> left_out;
+    LessonView view = ViewLesson(source::ReadLessonFolder(lesson.directory(), left_out));
+    const std::vector<Finding> findings = CheckLesson(view);
+    ASSERT_EQ(findings.size(), 2u) << Lines(findings);  // the missing picture, the lost frame
+    for (const Finding& f : findings) {
+      for (const std::string& line : {FindingLine(f), FindingJson(f)}) {
+        EXPECT_EQ(platform::ShownMessage(line), line);
+      }
+    }
+    std::string dot = graph::FrameGraphDot(view);
+    for (size_t at = 0, end = 0; at < dot.size(); at = end + 1) {
+      end = dot.find('\n', at);
+      const std::string line = dot.substr(at, end - at);
+      EXPECT_EQ(platform::ShownMessage(line), line);
+    }
+  }
 }
 
 // The command: its exit status says whether there are errors, and --json gives the same
