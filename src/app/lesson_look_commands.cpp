@@ -63,8 +63,7 @@ ExitStatus RunCheckCommand(const std::vector<std::string>& args) {
 namespace lectern::app {
 
 ExitStatus RunGraphCommand(const std::vector<std::string>& args) {
-  CLI::App cli{"Draws the frames of the lesson in DIR and the ways between them.",
-               "lectern graph"};
+  CLI::App cli{"Draws the frames of the lesson in DIR and the ways between them.", "lectern graph"};
   std::string directory, output;
   cli.add_option("DIR", directory, "Folder of the lesson")->required();
   cli.add_option("-o,--output", output, "The graph to write: FILE.dot, FILE.svg or FILE.png")
@@ -98,7 +97,8 @@ ExitStatus RunGraphCommand(const std::vector<std::string>& args) {
     }
   }
   std::ofstream out(output, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     std::cerr << "lectern: " << output << ": cannot be written\n";
@@ -131,7 +131,8 @@ ExitStatus RunDumpCommand(const std::vector<std::string>& args) {
   std::optional<tools::check::LessonView> view = ReadLesson(directory);
   if (!view) return ExitStatus::FatalLessonError;
   return RunReportingFailures([&] {
-    for (const std::string& line : tools::dump::DumpLesson(*view, choice)) std::cout << line << '\n';
+    for (const std::string& line : tools::dump::DumpLesson(*view, choice))
+      std::cout << line << '\n';
     return ExitStatus::Success;
   });
 }

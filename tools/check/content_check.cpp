@@ -52,7 +52,8 @@ void CheckPictures(CheckContext& c) {
     const int16_t first =
         store::piw::FirstPicture(c.view.store.Record(FileKind::PIW, static_cast<size_t>(window)));
     for (const int16_t r : c.Chain(FileKind::PIC, first)) {
-      const std::span<const uint8_t> pic = c.view.store.Record(FileKind::PIC, static_cast<size_t>(r));
+      const std::span<const uint8_t> pic =
+          c.view.store.Record(FileKind::PIC, static_cast<size_t>(r));
       const std::string stored(store::pic::Name(pic));
       // A counter in the name is known only while the lesson runs; a number is known now.
       const size_t open = stored.find('(');
@@ -65,11 +66,11 @@ void CheckPictures(CheckContext& c) {
       if (!has(name)) {
         if (name == "NEWBACK") continue;  // the keyword: the screen becomes the background
         c.Add(Severity::Error, FileKind::PIC, r, "picture",
-              (c.view.library_present ? "'" + shown + "' is not in " + shown_library
-                                      : "there is no " + shown_library + " to find '" + shown +
-                                            "' in") +
-                  ", and the player shows \"" + platform::ShownLessonText(stored) +
-                  " NOT FOUND\"" + platform::ShownLessonText(source::DidYouMean(name, names)));
+              (c.view.library_present
+                   ? "'" + shown + "' is not in " + shown_library
+                   : "there is no " + shown_library + " to find '" + shown + "' in") +
+                  ", and the player shows \"" + platform::ShownLessonText(stored) + " NOT FOUND\"" +
+                  platform::ShownLessonText(source::DidYouMean(name, names)));
         continue;
       }
       if (store::pic::Mode(pic) == kTransparentMode && !has(name + "&")) {
@@ -160,8 +161,7 @@ void CheckInputFields(CheckContext& c) {
     const int16_t data = store::inp::FirstData(inp);
     const int16_t last = store::inp::LastItem(inp);
     if (mode == kShowMode && width > 0 && last >= 1 && data >= 0) {
-      const size_t items =
-          c.Chain(FileKind::DAT, data).size() * (store::kDatItemsBytes / width);
+      const size_t items = c.Chain(FileKind::DAT, data).size() * (store::kDatItemsBytes / width);
       if (static_cast<size_t>(last) > items) {
         c.Add(Severity::Warning, FileKind::INP, record, "last_item",
               "item " + std::to_string(last) + " is past the field's data, which holds " +
@@ -204,7 +204,8 @@ void CheckTextEdges(CheckContext& c) {
     const int width_px = width_of(mode);
     const std::string where = text_lesson ? "the text screen" : "mode " + std::to_string(mode);
     for (const int16_t w : c.Chain(FileKind::TXW, store::TxwIndex(frame))) {
-      const std::span<const uint8_t> txw = c.view.store.Record(FileKind::TXW, static_cast<size_t>(w));
+      const std::span<const uint8_t> txw =
+          c.view.store.Record(FileKind::TXW, static_cast<size_t>(w));
       const screen::FontChoice choice = screen::UnpackFontByte(store::txw::FontByte(txw));
       if (choice.font == screen::kKeepFont) continue;  // the font an earlier window chose
       const store::FontFields* font = nullptr;
@@ -240,9 +241,9 @@ void CheckTextEdges(CheckContext& c) {
         }
         if (reach > edge) {
           c.Add(Severity::Warning, FileKind::TXW, w, "text",
-                "line " + std::to_string(line_number) + " reaches " + std::to_string(reach) +
-                    unit + " across " + where + ", which has " + std::to_string(edge) +
-                    unit + (font != nullptr ? " in font " + std::to_string(choice.font) : ""));
+                "line " + std::to_string(line_number) + " reaches " + std::to_string(reach) + unit +
+                    " across " + where + ", which has " + std::to_string(edge) + unit +
+                    (font != nullptr ? " in font " + std::to_string(choice.font) : ""));
         }
       };
       for (const char ch : text) {

@@ -36,7 +36,8 @@ std::vector<Way> ExitKeyWays(LessonView& view, int16_t first, std::vector<bool>&
                     KeyLabel(code, ch), r});
     for (int g = 0; g < store::kGlobalKeyCount; ++g) {
       const store::GlobalKey& key = view.settings.GlobalKeys[static_cast<size_t>(g)];
-      if (!is_default && key.Code == code && key.Char == ch) global_open[static_cast<size_t>(g)] = false;
+      if (!is_default && key.Code == code && key.Char == ch)
+        global_open[static_cast<size_t>(g)] = false;
     }
     r = store::xky::NextKey(xky);
   }

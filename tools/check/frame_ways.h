@@ -17,15 +17,15 @@ enum class WayKind { Key, Default, Exit, Global };
 
 struct Way {
   WayKind kind = WayKind::Key;
-  int16_t to = -1;     // the frame it leads to; -1 ends the lesson
+  int16_t to = -1;      // the frame it leads to; -1 ends the lesson
   std::string label{};  // the key's name, NoKey/AnyKey, or the counter and its range
-  int record = -1;     // the XKY or XIT record, or the global key's entry from 0
+  int record = -1;      // the XKY or XIT record, or the global key's entry from 0
 };
 
 struct FrameWays {
   int16_t frame = 0;
   std::string name{};
-  bool waits = false;  // the frame waits for a key before it goes on
+  bool waits = false;       // the frame waits for a key before it goes on
   std::vector<Way> ways{};  // exit keys, defaults and exits, in the order the player tries them
   // Which of the global keys this frame leaves to the settings (its exit keys name none of them).
   std::vector<bool> global_open{};

@@ -20,13 +20,13 @@ using store::FileKind;
 
 constexpr int kCounterCount = 256;
 constexpr double kCounterBoundBase = 10000000;  // an exit bound above 9999999 names a counter
-constexpr int kPicCounterBase = 10000;           // a picture value of 10000 or more does
+constexpr int kPicCounterBase = 10000;          // a picture value of 10000 or more does
 constexpr uint8_t kNoScreenMode = 5;
 
 // The words lesson sources give the six element references of a frame, in store::kFrameLinks
 // order, and the words of each kind's links.
-constexpr std::array<const char*, 6> kFrameLinkWords = {"exits",          "counters", "text_windows",
-                                                        "picture_window", "inputs",   "keys"};
+constexpr std::array<const char*, 6> kFrameLinkWords = {
+    "exits", "counters", "text_windows", "picture_window", "inputs", "keys"};
 
 const char* ChildWord(FileKind kind) {
   switch (kind) {
@@ -141,7 +141,8 @@ void CheckKeysAndTargets(CheckContext& c) {
     const uint8_t ch = store::xky::Char(xky);
     if (ch == store::kNoKeyDefault || ch == store::kAnyKeyDefault) continue;
     const std::string why = UnsendableKey({store::xky::Code(xky), ch});
-    if (!why.empty()) c.Add(Severity::Warning, FileKind::XKY, record, "key", "no key matches: " + why);
+    if (!why.empty())
+      c.Add(Severity::Warning, FileKind::XKY, record, "key", "no key matches: " + why);
   }
   for (size_t r = 0; r < c.Count(FileKind::XIT); ++r) {
     const std::span<const uint8_t> xit = c.view.store.Record(FileKind::XIT, r);
@@ -163,7 +164,8 @@ void CheckKeysAndTargets(CheckContext& c) {
     const std::string field = "global_keys[" + std::to_string(g + 1) + "]";
     CheckTarget(c, source::kDefaultsFile, kNoRecord, field, key.TargetFrame);
     const std::string why = UnsendableKey({key.Code, key.Char});
-    if (!why.empty()) c.Add(Severity::Warning, source::kDefaultsFile, kNoRecord, field, "no key matches: " + why);
+    if (!why.empty())
+      c.Add(Severity::Warning, source::kDefaultsFile, kNoRecord, field, "no key matches: " + why);
   }
 }
 
@@ -243,7 +245,8 @@ void CheckCounterOps(CheckContext& c) {
     const uint8_t op = store::ctr::Operator(ctr);
     const auto letter = static_cast<char>(op & 0x7F);
     const double operand = store::ctr::Operand(ctr);
-    const bool uses_value = std::string_view("=+-*/SCTANFORI").find(letter) != std::string_view::npos;
+    const bool uses_value =
+        std::string_view("=+-*/SCTANFORI").find(letter) != std::string_view::npos;
     if ((op & 0x80) != 0 && uses_value) {
       const double counter = std::round(operand);
       if (counter < 0 || counter >= kCounterCount) {
@@ -291,9 +294,9 @@ void CheckCounterReferences(CheckContext& c) {
   }
   for (size_t r = 0; r < c.Count(FileKind::PIC); ++r) {
     const std::span<const uint8_t> pic = c.view.store.Record(FileKind::PIC, r);
-    for (const auto& [word, value] : {std::pair{"x", store::pic::X(pic)},
-                                      std::pair{"y", store::pic::Y(pic)},
-                                      std::pair{"repeat", store::pic::RepeatCount(pic)}}) {
+    for (const auto& [word, value] :
+         {std::pair{"x", store::pic::X(pic)}, std::pair{"y", store::pic::Y(pic)},
+          std::pair{"repeat", store::pic::RepeatCount(pic)}}) {
       if (value >= kPicCounterBase + kCounterCount) {
         c.Add(Severity::Error, FileKind::PIC, static_cast<int>(r), word,
               std::to_string(value) + " names counter " + std::to_string(value - kPicCounterBase) +

@@ -26,10 +26,10 @@ std::vector<uint8_t> WholeRecords(LessonView& view, const std::string& name,
   const size_t extra = bytes.size() % record_bytes;
   if (extra == 0) return bytes;
   const size_t whole = bytes.size() / record_bytes;
-  view.findings.push_back(
-      {Severity::Error, name, static_cast<int>(whole), "",
-       "the file ends inside this record (" + Plural(extra, "byte", "bytes") + " of " +
-           std::to_string(record_bytes) + "), and the player stops while loading it"});
+  view.findings.push_back({Severity::Error, name, static_cast<int>(whole), "",
+                           "the file ends inside this record (" + Plural(extra, "byte", "bytes") +
+                               " of " + std::to_string(record_bytes) +
+                               "), and the player stops while loading it"});
   bytes.resize(whole * record_bytes);
   return bytes;
 }
@@ -53,7 +53,8 @@ std::string FindingLine(const Finding& f) {
 std::string FindingJson(const Finding& f) {
   nlohmann::ordered_json line;
   line["file"] = platform::ShownLessonText(f.file);
-  line["record"] = f.record == kNoRecord ? nlohmann::ordered_json() : nlohmann::ordered_json(f.record);
+  line["record"] =
+      f.record == kNoRecord ? nlohmann::ordered_json() : nlohmann::ordered_json(f.record);
   line["field"] = f.field.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(f.field);
   line["severity"] = SeverityWord(f.severity);
   line["message"] = platform::ShownMessage(f.message);

@@ -28,19 +28,17 @@ struct LessonView {
   store::FrameNames names{};
   // The settings the player runs with: those of a whole DEFAULTS record, else the built-in ones.
   store::DefaultsFields settings{};
-  bool defaults_whole = false;  // a DEFAULTS file of at least one record
+  bool defaults_whole = false;                          // a DEFAULTS file of at least one record
   std::optional<std::vector<uint8_t>> defaults_file{};  // the DEFAULTS file's bytes
   std::vector<store::FontFields> fonts{};
   std::vector<pictures::IlbEntryFields> library{};
   bool library_present = false;
-  bool library_damaged = false;  // it ends inside an entry, so its entries are not known
-  std::set<std::string> files{};  // the names of the lesson's files that are there
+  bool library_damaged = false;     // it ends inside an entry, so its entries are not known
+  std::set<std::string> files{};    // the names of the lesson's files that are there
   std::vector<Finding> findings{};  // faults found while reading
 
   size_t Count(store::FileKind kind) const { return store.Count(kind); }
-  std::string FileName(store::FileKind kind) const {
-    return source::RecordFileName(program, kind);
-  }
+  std::string FileName(store::FileKind kind) const { return source::RecordFileName(program, kind); }
   // The frame's record as the player runs it: a variant frame with its base frame's text
   // windows, picture window and input fields.
   std::vector<uint8_t> RunFrameRecord(int16_t frame);

@@ -42,7 +42,8 @@ struct ToJson {
   }
   void operator()(const char* word, const std::string& v) { j[word] = source::Utf8OfCp437(v); }
   void operator()(const char* word, const std::array<uint8_t, store::kDatItemsBytes>& v) {
-    j[word] = source::Utf8OfCp437(std::string_view(reinterpret_cast<const char*>(v.data()), v.size()));
+    j[word] =
+        source::Utf8OfCp437(std::string_view(reinterpret_cast<const char*>(v.data()), v.size()));
   }
   void operator()(const char* word, OperatorByte v) {
     if (v.byte > ' ' && v.byte < 0x7F) {
@@ -196,7 +197,8 @@ Json RecordLine(Fields fields, Json line) {
   Visit(fields, ToJson{out});
   if constexpr (std::is_same_v<Fields, store::XkyFields>) {
     // The key's name, as a source writes it, beside the bytes it is made of.
-    if (const auto name = source::NameOfKeyBytes({fields.Code, fields.Char}, source::KeyUse::ExitKey)) {
+    if (const auto name =
+            source::NameOfKeyBytes({fields.Code, fields.Char}, source::KeyUse::ExitKey)) {
       out["key"] = *name;
     }
   }
@@ -296,8 +298,7 @@ std::vector<std::string> DumpLesson(const check::LessonView& view, const DumpCho
     }
   }
   const auto wanted = [&](std::string_view k, size_t record) {
-    return (!kind || *kind == k) &&
-           (!choice.record || *choice.record == static_cast<int>(record));
+    return (!kind || *kind == k) && (!choice.record || *choice.record == static_cast<int>(record));
   };
   std::vector<std::string> lines;
   if (view.defaults_file && wanted(kDefaultsKind, 0)) {

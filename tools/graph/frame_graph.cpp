@@ -53,7 +53,8 @@ void AddEdges(std::string& dot, const std::string& from, const std::vector<Way>&
   std::vector<std::pair<std::pair<int16_t, WayKind>, std::vector<std::string>>> edges;
   for (const Way& way : ways) {
     const auto key = std::pair(way.to, way.kind);
-    auto edge = std::find_if(edges.begin(), edges.end(), [&](const auto& e) { return e.first == key; });
+    auto edge =
+        std::find_if(edges.begin(), edges.end(), [&](const auto& e) { return e.first == key; });
     if (edge == edges.end()) edge = edges.insert(edges.end(), {key, {}});
     std::vector<std::string>& labels = edge->second;
     if (std::find(labels.begin(), labels.end(), way.label) == labels.end()) {
@@ -93,8 +94,8 @@ std::string FrameGraphDot(check::LessonView& view) {
   }
   std::set<int16_t> grouped;
   for (auto& [base, variants] : families) {
-    dot += "  subgraph cluster_" + std::to_string(base) + " {\n    label=" +
-           Quoted(ways.frames[static_cast<size_t>(base)].name, true) +
+    dot += "  subgraph cluster_" + std::to_string(base) +
+           " {\n    label=" + Quoted(ways.frames[static_cast<size_t>(base)].name, true) +
            "; style=rounded; color=gray60;\n    " + NodeOf(base) + ";";
     grouped.insert(base);
     for (const int16_t v : variants) {
@@ -104,9 +105,10 @@ std::string FrameGraphDot(check::LessonView& view) {
     dot += "\n  }\n";
   }
   for (const check::FrameWays& frame : ways.frames) {
-    dot += "  " + NodeOf(frame.frame) + " [label=" +
-           Quoted(std::to_string(frame.frame) + (frame.name.empty() ? "" : " " + frame.name), true) +
-           "];\n";
+    dot +=
+        "  " + NodeOf(frame.frame) + " [label=" +
+        Quoted(std::to_string(frame.frame) + (frame.name.empty() ? "" : " " + frame.name), true) +
+        "];\n";
   }
 
   std::set<int16_t> targets;

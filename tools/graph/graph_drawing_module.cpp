@@ -13,15 +13,15 @@ extern "C" bool lectern_draw_graph(const lectern::tools::graph::GraphCall* call)
   };
   const std::unique_ptr<GVC_t, int (*)(GVC_t*)> context(gvContext(), gvFreeContext);
   if (!context) return fail("Graphviz cannot start");
-  const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(call->dot->c_str()),
-                                                             agclose);
+  const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(call->dot->c_str()), agclose);
   if (!graph) return fail("Graphviz cannot read the graph");
   if (gvLayout(context.get(), graph.get(), "dot") != 0) {
     return fail("Graphviz cannot lay the graph out");
   }
   char* data = nullptr;
   unsigned int size = 0;
-  const int rendered = gvRenderData(context.get(), graph.get(), call->format->c_str(), &data, &size);
+  const int rendered =
+      gvRenderData(context.get(), graph.get(), call->format->c_str(), &data, &size);
   gvFreeLayout(context.get(), graph.get());
   if (rendered != 0 || data == nullptr) {
     if (data != nullptr) gvFreeRenderData(data);

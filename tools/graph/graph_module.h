@@ -18,9 +18,9 @@ inline constexpr const char* kGraphEntryName = "lectern_draw_graph";
 struct GraphCall {
   size_t call_size = sizeof(GraphCall);
   const std::string* dot = nullptr;
-  const std::string* format = nullptr;  // "svg" or "png"
+  const std::string* format = nullptr;      // "svg" or "png"
   std::vector<uint8_t>* picture = nullptr;  // out
-  std::string* error = nullptr;            // out, when the entry returns false
+  std::string* error = nullptr;             // out, when the entry returns false
 };
 
 using GraphEntry = bool (*)(const GraphCall* call);

@@ -94,16 +94,16 @@ const std::vector<Case> kCases = {
      ".TXT", 1, Severity::Warning, "next", "marked free"},
     {"a chain whose link leaves its file",
      [](LessonBuilder& l) {
-       l.AddFrame({.Name = "END",
-                   .XkyIndex = l.Add(store::XkyFields{.Char = kEnter, .NextKey = 9,
-                                                      .TargetFrame = -1})});
+       l.AddFrame(
+           {.Name = "END",
+            .XkyIndex = l.Add(store::XkyFields{.Char = kEnter, .NextKey = 9, .TargetFrame = -1})});
      },
      ".XKY", 0, Severity::Error, "next", "record 9 is past the end of LESSON.XKY"},
     {"an exit key no key sends",
      [](LessonBuilder& l) {
        l.AddFrame({.Name = "END",
-                   .XkyIndex = l.ExitKeys({{.Char = 'y', .TargetFrame = -1},
-                                           {.Char = kEnter, .TargetFrame = -1}})});
+                   .XkyIndex = l.ExitKeys(
+                       {{.Char = 'y', .TargetFrame = -1}, {.Char = kEnter, .TargetFrame = -1}})});
      },
      ".XKY", 0, Severity::Warning, "key", "lower-case letter 'y'"},
     {"a frame no way from the start reaches",
@@ -163,8 +163,8 @@ const std::vector<Case> kCases = {
      [](LessonBuilder& l) {
        l.LibraryPicture("BIRD", pictures::PictureBitmap(8, 1, std::vector<uint8_t>{0}));
        store::MomFields frame = Ending(l);
-       frame.PiwIndex = l.Add(store::PiwFields{
-           .FirstPicture = l.PictureEntries({{.Name = "BIRD", .Mode = 5}})});
+       frame.PiwIndex =
+           l.Add(store::PiwFields{.FirstPicture = l.PictureEntries({{.Name = "BIRD", .Mode = 5}})});
        l.AddFrame(frame);
      },
      ".PIC", 0, Severity::Warning, "mode", "no mask 'BIRD&'"},
@@ -248,7 +248,8 @@ const std::vector<Case> kCases = {
     {"a line of text past the screen's right edge",
      [](LessonBuilder& l) {
        store::MomFields frame = Ending(l);
-       frame.TxwIndex = l.TextWindows({{.Left = 70, .FirstText = l.Texts({"short\n0123456789ABCDEF"})}});
+       frame.TxwIndex =
+           l.TextWindows({{.Left = 70, .FirstText = l.Texts({"short\n0123456789ABCDEF"})}});
        l.AddFrame(frame);
      },
      ".TXW", 0, Severity::Warning, "text",
@@ -308,8 +309,8 @@ TEST(LessonCheck, ADamagedLessonHasEachFaultFoundInFileOrder) {
   Sound(lesson, {.StartScreenMode = 6});
   lesson.AddFrame({.Name = "START",
                    .TxwIndex = 3,
-                   .XkyIndex = lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 12},
-                                                {.Char = 'q', .TargetFrame = -1}})});
+                   .XkyIndex = lesson.ExitKeys(
+                       {{.Char = kEnter, .TargetFrame = 12}, {.Char = 'q', .TargetFrame = -1}})});
   lesson.AddFrame(Ending(lesson, "ORPHAN"));
   lesson.AddRaw(FileKind::CTR, std::vector<uint8_t>{1, 2});
   lesson.Write();
@@ -349,7 +350,8 @@ TEST(LessonCheck, NamesOfAnyBytesGiveCleanLines) {
     LessonBuilder lesson;
     Sound(lesson);
     store::MomFields frame = Ending(lesson);
-    frame.PiwIndex = lesson.Add(store::PiwFields{.FirstPicture = lesson.PictureEntries({{.Name = name}})});
+    frame.PiwIndex =
+        lesson.Add(store::PiwFields{.FirstPicture = lesson.PictureEntries({{.Name = name}})});
     lesson.AddFrame(frame);
     lesson.AddFrame(Ending(lesson, name));
     lesson.Write();
@@ -376,10 +378,10 @@ TEST(LessonCheck, NamesOfAnyBytesGiveCleanLines) {
 TEST(CheckCommand, ExitStatusAndJsonLines) {
   LessonBuilder lesson;
   Sound(lesson);
-  lesson.AddFrame({.Name = "END", .XkyIndex = lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 9}})});
+  lesson.AddFrame(
+      {.Name = "END", .XkyIndex = lesson.ExitKeys({{.Char = kEnter, .TargetFrame = 9}})});
   lesson.Write();
-  const testing::ProgramResult damaged =
-      testing::RunLectern(lesson.directory(), "check . --json");
+  const testing::ProgramResult damaged = testing::RunLectern(lesson.directory(), "check . --json");
   EXPECT_EQ(damaged.status, 1) << damaged.err;
   const nlohmann::json line = nlohmann::json::parse(damaged.out);
   EXPECT_EQ(line["file"], "LESSON.XKY");

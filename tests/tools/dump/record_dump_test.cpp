@@ -25,29 +25,58 @@ void Everything(testing::LessonBuilder& l) {
               .FrameNameRow = 25});
   l.Font(store::FontWithGlyphs("Small", 7, {{' ', {0, 0}}, {'A', {0x7E, 0x09, 0x7E}}}));
   const int16_t texts = l.Texts({"Line one\nl\x82gende \x01", "more"});
-  const int16_t windows = l.TextWindows({{.Left = 2, .Top = 3, .Right = 40, .Bottom = 20,
-                                          .WindowKind = 3, .Ink = 2, .Paper = 1, .FontByte = 9,
+  const int16_t windows = l.TextWindows({{.Left = 2,
+                                          .Top = 3,
+                                          .Right = 40,
+                                          .Bottom = 20,
+                                          .WindowKind = 3,
+                                          .Ink = 2,
+                                          .Paper = 1,
+                                          .FontByte = 9,
                                           .FirstText = texts}});
-  const int16_t pictures = l.PictureEntries({{.Name = "CAR(B3)", .X = 10003, .Y = -4, .Mode = 5,
-                                              .RepeatCount = 2, .StepX = 3, .StepY = -1,
-                                              .Delay = 20, .SpareLink = 7}});
-  const int16_t window = l.Add(store::PiwFields{.Left = 1, .Top = 2, .Right = 300, .Bottom = 150,
-                                                .Kind = 1, .FirstPicture = pictures});
+  const int16_t pictures = l.PictureEntries({{.Name = "CAR(B3)",
+                                              .X = 10003,
+                                              .Y = -4,
+                                              .Mode = 5,
+                                              .RepeatCount = 2,
+                                              .StepX = 3,
+                                              .StepY = -1,
+                                              .Delay = 20,
+                                              .SpareLink = 7}});
+  const int16_t window = l.Add(store::PiwFields{
+      .Left = 1, .Top = 2, .Right = 300, .Bottom = 150, .Kind = 1, .FirstPicture = pictures});
   const int16_t data = l.DataItems(5, {"yes", "no"});
-  const int16_t fields = l.InputFields({{.Label = "NAME", .Column = 30, .Row = 12,
-                                         .ColumnStep = 10, .ColumnHeight = 5, .RowGap = 1,
-                                         .FirstItem = -3, .LastItem = 12, .ShowNumbers = 1,
-                                         .FieldMode = 2, .ItemWidth = 5, .EditMode = 4,
-                                         .EndKeyCode = 68, .EndKeyChar = 0, .FirstData = data}});
+  const int16_t fields = l.InputFields({{.Label = "NAME",
+                                         .Column = 30,
+                                         .Row = 12,
+                                         .ColumnStep = 10,
+                                         .ColumnHeight = 5,
+                                         .RowGap = 1,
+                                         .FirstItem = -3,
+                                         .LastItem = 12,
+                                         .ShowNumbers = 1,
+                                         .FieldMode = 2,
+                                         .ItemWidth = 5,
+                                         .EditMode = 4,
+                                         .EndKeyCode = 68,
+                                         .EndKeyChar = 0,
+                                         .FirstData = data}});
   const int16_t ops = l.CounterOps({{.Operand = 0.1, .CounterIndex = 3, .Operator = '+'},
                                     {.Operand = 2, .CounterIndex = 4, .Operator = 0x80 | '='},
                                     {.Operand = 1.0 / 3, .CounterIndex = 9, .Operator = 'E'}});
   const int16_t exits = l.Exits({{.Low = -2.5, .High = 10000009, .TargetFrame = 0}});
-  const int16_t keys = l.ExitKeys({{.Code = 0x3B, .Char = 0, .TargetFrame = 1},
-                                   {.Code = 0, .Char = 129, .TargetFrame = -1}});
-  l.AddFrame({.Name = "FIRST", .ClearScreen = 1, .ScreenMode = 4, .BackColor = 2,
-              .XitIndex = exits, .CtrIndex = ops, .TxwIndex = windows, .PiwIndex = window,
-              .InpIndex = fields, .XkyIndex = keys});
+  const int16_t keys = l.ExitKeys(
+      {{.Code = 0x3B, .Char = 0, .TargetFrame = 1}, {.Code = 0, .Char = 129, .TargetFrame = -1}});
+  l.AddFrame({.Name = "FIRST",
+              .ClearScreen = 1,
+              .ScreenMode = 4,
+              .BackColor = 2,
+              .XitIndex = exits,
+              .CtrIndex = ops,
+              .TxwIndex = windows,
+              .PiwIndex = window,
+              .InpIndex = fields,
+              .XkyIndex = keys});
   l.AddFrame({.Name = "FIRST.A", .XkyIndex = keys});
 }
 
@@ -99,7 +128,8 @@ TEST(DumpCommand, TakesKindsAndRefusesOthers) {
   testing::LessonBuilder lesson;
   Everything(lesson);
   lesson.Write();
-  const testing::ProgramResult frames = testing::RunLectern(lesson.directory(), "dump . --kind MOM");
+  const testing::ProgramResult frames =
+      testing::RunLectern(lesson.directory(), "dump . --kind MOM");
   EXPECT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(std::count(frames.out.begin(), frames.out.end(), '\n'), 2);
   const testing::ProgramResult wrong = testing::RunLectern(lesson.directory(), "dump . --kind MOX");

@@ -21,8 +21,8 @@ TEST(FrameGraph, TheTourHasItsWaysAsEdges) {
   const std::string dot = DotOf(LECTERN_TOUR_DIR);
   for (const char* edge : {
            "start -> f0;",
-           "f0 -> f1 [label=\"AnyKey\", style=dashed];",     // a default
-           "f3 -> f6 [label=\"F1\"];",                        // a key by its name
+           "f0 -> f1 [label=\"AnyKey\", style=dashed];",         // a default
+           "f3 -> f6 [label=\"F1\"];",                           // a key by its name
            "f41 -> f42 [label=\"C10 in 3..3\", style=dotted];",  // an exit with its range
            "f41 -> f43 [label=\"C10 in 0..2\", style=dotted];",
            "any -> end [label=\"Ctrl+Q, Ctrl+S\", style=dashed, color=gray40];",  // global keys
