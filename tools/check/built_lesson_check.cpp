@@ -14,7 +14,7 @@ std::vector<source::SourceWarning> CheckBuiltLesson(const source::LessonFiles& l
     return warnings;
   }
   LessonView view = ViewLesson(lesson);
-  for (Finding finding : CheckLesson(view)) {
+  for (const Finding& finding : CheckLesson(view)) {
     if (finding.file == source::kTitleFile || finding.file == source::kCreditsFile) continue;
     if (finding.file == view.FileName(store::FileKind::PIC) && finding.field == "picture") continue;
     std::string place = source_path;

@@ -23,6 +23,7 @@ std::string Plural(size_t n, const char* one, const char* many) {
 // A file's whole records, and a finding when it ends inside one: the player stops while loading.
 std::vector<uint8_t> WholeRecords(LessonView& view, const std::string& name,
                                   std::vector<uint8_t> bytes, size_t record_bytes) {
+  if (record_bytes == 0) return bytes;  // no kind has records of no bytes
   const size_t extra = bytes.size() % record_bytes;
   if (extra == 0) return bytes;
   const size_t whole = bytes.size() / record_bytes;

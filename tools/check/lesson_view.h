@@ -37,7 +37,10 @@ struct LessonView {
   std::set<std::string> files{};    // the names of the lesson's files that are there
   std::vector<Finding> findings{};  // faults found while reading
 
-  size_t Count(store::FileKind kind) const { return store.Count(kind); }
+  // The kind's record count; None, which names no file, has none.
+  size_t Count(store::FileKind kind) const {
+    return kind == store::FileKind::None ? 0 : store.Count(kind);
+  }
   std::string FileName(store::FileKind kind) const { return source::RecordFileName(program, kind); }
   // The frame's record as the player runs it: a variant frame with its base frame's text
   // windows, picture window and input fields.
