@@ -1,45 +1,15 @@
-// Loading the window module, from the folder the program itself is in: that is where the build
-// puts it, and where it travels with the program. Nothing else is searched, so that the window a
-// program opens is always its own build's.
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <system_error>
-
+// Loading the window module from beside the program and playing through it.
 #include "app/play_run.h"
+#include "app/program_modules.h"
 #include "app/window_module.h"
 
 namespace lectern::app {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The entry point of the module, or nothing (saying why).
 WindowEntry LoadWindowEntry(std::string& why) {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) {
-    why = "cannot find the program's own folder to load " + std::string(kWindowModuleFile);
-    return nullptr;
-  }
-  const fs::path module = program.parent_path() / kWindowModuleFile;
-  // Every symbol is bound now, so that a module that does not fit this program fails here, with
-  // the loader's reason, rather than in the middle of a lesson. The module stays loaded until the
-  // process ends: SDL keeps threads and handlers of its own that would outlive an unload.
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    // The loader's message names what is missing: the module itself or a library it needs.
-    const char* reason = dlerror();
-    why = "the window module cannot be loaded: " +
-          std::string(reason != nullptr ? reason : module.string());
-    return nullptr;
-  }
-  void* entry = dlsym(handle, kWindowEntryName);
-  if (entry == nullptr) {
-    why = module.string() + " has no entry " + kWindowEntryName;
-    return nullptr;
-  }
-  return reinterpret_cast<WindowEntry>(entry);
+  return reinterpret_cast<WindowEntry>(
+      LoadModuleEntry(kWindowModuleFile, kWindowEntryName, "window module", why));
 }
 
 }  // namespace

@@ -15,12 +15,9 @@ namespace {
 
 using store::FileKind;
 
-// An exit bound above this names a counter: bound - 10000000 is its number.
-constexpr double kCounterBound = 9999999;
-
 std::string BoundText(double bound) {
-  if (bound > kCounterBound) {
-    return "C" + source::NumberText(std::round(bound - (kCounterBound + 1)));
+  if (const std::optional<double> counter = BoundCounter(bound)) {
+    return "C" + source::NumberText(*counter);
   }
   return source::NumberText(bound);
 }
@@ -75,6 +72,12 @@ std::vector<Way> ExitWays(LessonView& view, int16_t first_op, int16_t first_exit
 }
 
 }  // namespace
+
+std::optional<double> BoundCounter(double bound) {
+  constexpr double kLargestPlainBound = 9999999;
+  if (!(bound > kLargestPlainBound)) return std::nullopt;
+  return std::round(bound - (kLargestPlainBound + 1));
+}
 
 std::string KeyLabel(uint8_t code, uint8_t character) {
   if (const auto name = source::NameOfKeyBytes({code, character}, source::KeyUse::ExitKey)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ LessonWays FindWays(LessonView& view);
 
 // The frames a learner can come to from the start frame, by any way at all.
 std::vector<bool> ReachableFrames(const LessonView& view, const LessonWays& ways);
+
+// The counter an exit's bound names (a bound above 9999999 stands for counter bound - 10000000,
+// rounded), or nothing for a bound that is a plain number.
+std::optional<double> BoundCounter(double bound);
 
 // "Enter", "\"y\"", "NoKey", or the key's bytes when no name gives them.
 std::string KeyLabel(uint8_t code, uint8_t character);

@@ -19,8 +19,7 @@ namespace {
 using store::FileKind;
 
 constexpr int kCounterCount = 256;
-constexpr double kCounterBoundBase = 10000000;  // an exit bound above 9999999 names a counter
-constexpr int kPicCounterBase = 10000;          // a picture value of 10000 or more does
+constexpr int kPicCounterBase = 10000;  // a picture value of 10000 or more does
 constexpr uint8_t kNoScreenMode = 5;
 
 // The words lesson sources give the six element references of a frame, in store::kFrameLinks
@@ -150,11 +149,10 @@ void CheckKeysAndTargets(CheckContext& c) {
     CheckTarget(c, c.view.FileName(FileKind::XIT), record, "goto", store::xit::TargetFrame(xit));
     for (const auto& [word, bound] :
          {std::pair{"low", store::xit::Low(xit)}, std::pair{"high", store::xit::High(xit)}}) {
-      if (bound < kCounterBoundBase) continue;
-      const double counter = std::round(bound - kCounterBoundBase);
-      if (counter < kCounterCount) continue;
+      const std::optional<double> counter = BoundCounter(bound);
+      if (!counter || (*counter >= 0 && *counter < kCounterCount)) continue;
       c.Add(Severity::Error, FileKind::XIT, record, word,
-            "names counter " + source::NumberText(counter) + ", and the counters are 0 to 255");
+            "names counter " + source::NumberText(*counter) + ", and the counters are 0 to 255");
     }
   }
   const store::DefaultsFields& s = c.view.settings;

@@ -67,5 +67,20 @@ TEST(GraphCommand, DrawsTheTourAsSvgAndPng) {
   EXPECT_NE(other.err.find("name a .dot, .svg or .png file"), std::string::npos) << other.err;
 }
 
+TEST(GraphCommand, WithoutItsModuleWritesDotAndSaysWhyItCannotDraw) {
+  // The program copied alone, as onto a machine without Graphviz's library.
+  testing::ScratchFolder folder("graph-alone");
+  const std::filesystem::path program = folder.path() / "lectern";
+  std::filesystem::copy_file(LECTERN_BINARY, program);
+  const std::string tour = std::string(" ") + LECTERN_TOUR_DIR;
+  EXPECT_EQ(testing::RunProgram(program, folder.path(), "graph" + tour + " -o t.dot").status, 0);
+  const testing::ProgramResult svg =
+      testing::RunProgram(program, folder.path(), "graph" + tour + " -o t.svg");
+  EXPECT_EQ(svg.status, 1);
+  EXPECT_NE(svg.err.find("lectern: the graph module cannot be loaded: "), std::string::npos)
+      << svg.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "t.svg"));
+}
+
 }  // namespace
 }  // namespace lectern::tools::graph
