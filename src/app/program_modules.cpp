@@ -21,8 +21,8 @@ void* LoadModuleEntry(const char* file, const char* entry_name, const std::strin
   if (handle == nullptr) {
     // The loader's message names what is missing: the module itself or a library it needs.
     const char* reason = dlerror();
-    why = "the " + what + " cannot be loaded: " +
-          std::string(reason != nullptr ? reason : module.string());
+    why = "the " + what +
+          " cannot be loaded: " + std::string(reason != nullptr ? reason : module.string());
     return nullptr;
   }
   void* entry = dlsym(handle, entry_name);

@@ -17,6 +17,8 @@ namespace lectern::tools::check {
 struct CheckContext {
   LessonView& view;
   LessonWays ways;
+  // Each frame's record as the player runs it (a variant with its base frame's elements).
+  std::vector<std::vector<uint8_t>> run_frames{};
   std::vector<Finding> findings{};
   std::set<std::tuple<std::string, int, std::string, std::string>> said{};
 

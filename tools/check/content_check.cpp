@@ -2,6 +2,7 @@
 // answers, and text that runs off the screen.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "logic/counters.h"
 #include "pictures/picture_windows.h"
@@ -25,15 +26,6 @@ constexpr uint8_t kLastGraphicsMode = 4;
 constexpr uint8_t kTransparentMode = 5;
 constexpr uint8_t kShowMode = 0, kEnterMode = 1, kEditMode = 2;
 
-// The frames' records as the player runs them (variants with their base frame's elements).
-std::vector<std::vector<uint8_t>> RunFrames(CheckContext& c) {
-  std::vector<std::vector<uint8_t>> frames;
-  for (size_t f = 0; f < c.Count(FileKind::MOM); ++f) {
-    frames.push_back(c.view.RunFrameRecord(static_cast<int16_t>(f)));
-  }
-  return frames;
-}
-
 }  // namespace
 
 void CheckPictures(CheckContext& c) {
@@ -46,7 +38,7 @@ void CheckPictures(CheckContext& c) {
   const std::string shown_library =
       platform::ShownLessonText(source::LibraryFileName(c.view.program));
   const logic::Counters zero{};
-  for (const std::vector<uint8_t>& frame : RunFrames(c)) {
+  for (const std::vector<uint8_t>& frame : c.run_frames) {
     const int16_t window = store::PiwIndex(frame);
     if (window < 0 || static_cast<size_t>(window) >= c.Count(FileKind::PIW)) continue;
     const int16_t first =
@@ -140,9 +132,18 @@ void CheckInputFields(CheckContext& c) {
     }
   }
   std::vector<int> frames_showing(c.Count(FileKind::INP), 0);
-  for (const std::vector<uint8_t>& frame : RunFrames(c)) {
+  for (const std::vector<uint8_t>& frame : c.run_frames) {
     for (const int16_t r : c.Chain(FileKind::INP, store::InpIndex(frame))) {
       ++frames_showing[static_cast<size_t>(r)];
+    }
+  }
+  // The fields frames show that show their data, by their first data record.
+  std::map<int16_t, std::vector<size_t>> showing_data;
+  for (size_t r = 0; r < c.Count(FileKind::INP); ++r) {
+    const std::span<const uint8_t> inp = c.view.store.Record(FileKind::INP, r);
+    const uint8_t mode = store::inp::FieldMode(inp);
+    if (frames_showing[r] > 0 && (mode == kShowMode || mode == kEditMode)) {
+      showing_data[store::inp::FirstData(inp)].push_back(r);
     }
   }
   for (size_t r = 0; r < c.Count(FileKind::INP); ++r) {
@@ -170,16 +171,11 @@ void CheckInputFields(CheckContext& c) {
     }
     if ((mode != kEnterMode && mode != kEditMode) || frames_showing[r] == 0 || any_field) continue;
     if (read_by_op[r] || (mode == kEditMode && frames_showing[r] > 1)) continue;
-    bool shown = false;
-    for (size_t other = 0; other < c.Count(FileKind::INP) && data >= 0; ++other) {
-      const std::span<const uint8_t> o = c.view.store.Record(FileKind::INP, other);
-      const uint8_t other_mode = store::inp::FieldMode(o);
-      if (other != r && store::inp::FirstData(o) == data && frames_showing[other] > 0 &&
-          (other_mode == kShowMode || other_mode == kEditMode)) {
-        shown = true;
-      }
+    const auto showers = showing_data.find(data);
+    if (data >= 0 && showers != showing_data.end() &&
+        (showers->second.size() > 1 || showers->second.front() != r)) {
+      continue;
     }
-    if (shown) continue;
     c.Add(Severity::Warning, FileKind::INP, record, "mode",
           "the learner's answers are stored, but no frame reads them again (no `I` operation "
           "names this field, and no other field shows its data)");
@@ -192,7 +188,7 @@ void CheckTextEdges(CheckContext& c) {
   const uint8_t start = c.view.settings.StartScreenMode;
   const bool text_lesson = start > kLastGraphicsMode;
   const auto width_of = [](uint8_t mode) { return mode == kLastGraphicsMode ? 640 : 320; };
-  const std::vector<std::vector<uint8_t>> frames = RunFrames(c);
+  const std::vector<std::vector<uint8_t>>& frames = c.run_frames;
   uint8_t widest = start;
   for (const std::vector<uint8_t>& frame : frames) {
     const uint8_t mode = store::ScreenMode(frame);

@@ -265,8 +265,8 @@ void CheckCounterOps(CheckContext& c) {
                 "; the player reads the input field it read last");
     } else {
       for (const int16_t f : frames_of[r]) {
-        const std::vector<uint8_t> run = c.view.RunFrameRecord(f);
-        const std::vector<int16_t> fields = c.Chain(FileKind::INP, store::InpIndex(run));
+        const std::vector<int16_t> fields =
+            c.Chain(FileKind::INP, store::InpIndex(c.run_frames[static_cast<size_t>(f)]));
         if (std::find(fields.begin(), fields.end(), static_cast<int16_t>(field)) != fields.end()) {
           continue;
         }
@@ -349,6 +349,9 @@ std::vector<int16_t> CheckContext::Chain(FileKind kind, int16_t first) const {
 
 std::vector<Finding> CheckLesson(LessonView& view) {
   CheckContext c{.view = view, .ways = FindWays(view)};
+  for (size_t f = 0; f < view.Count(FileKind::MOM); ++f) {
+    c.run_frames.push_back(view.RunFrameRecord(static_cast<int16_t>(f)));
+  }
   for (const Finding& f : view.findings) c.Add(f.severity, f.file, f.record, f.field, f.message);
   CheckSettings(c);
   CheckChains(c);
