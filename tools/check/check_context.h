@@ -2,6 +2,7 @@
 // frames, and the findings so far (each said once, however many chains pass its record).
 #pragma once
 
+#include <array>
 #include <set>
 #include <string>
 #include <tuple>
@@ -19,6 +20,9 @@ struct CheckContext {
   LessonWays ways;
   // Each frame's record as the player runs it (a variant with its base frame's elements).
   std::vector<std::vector<uint8_t>> run_frames{};
+  // The records some frame's chains reach, by kind. Only those are checked: a lesson may keep
+  // records no frame uses (free ones, leftovers), which the player never reads.
+  std::array<std::vector<bool>, store::kFileKindCount> reached{};
   std::vector<Finding> findings{};
   std::set<std::tuple<std::string, int, std::string, std::string>> said{};
 
@@ -32,6 +36,9 @@ struct CheckContext {
     Add(severity, view.FileName(kind), record, std::move(field), std::move(message));
   }
   size_t Count(store::FileKind kind) const { return view.Count(kind); }
+  bool Reached(store::FileKind kind, size_t record) const {
+    return reached[store::KindIndex(kind)][record];
+  }
   // The kind's file name as messages show it (the program's name is the lesson's bytes).
   std::string ShownFileName(store::FileKind kind) const;
   // "record 12 is past the end of LESSON.TXT, which has 10 records"

@@ -97,6 +97,7 @@ void CheckFonts(CheckContext& c) {
   }
   const bool present = c.view.files.contains(file);
   for (size_t r = 0; r < c.Count(FileKind::TXW); ++r) {
+    if (!c.Reached(FileKind::TXW, r)) continue;
     const uint8_t byte = store::txw::FontByte(c.view.store.Record(FileKind::TXW, r));
     const screen::FontChoice choice = screen::UnpackFontByte(byte);
     if (choice.font == 0) continue;
@@ -120,6 +121,7 @@ void CheckInputFields(CheckContext& c) {
   std::vector<bool> read_by_op(c.Count(FileKind::INP), false);
   bool any_field = false;
   for (size_t r = 0; r < c.Count(FileKind::CTR); ++r) {
+    if (!c.Reached(FileKind::CTR, r)) continue;
     const std::span<const uint8_t> ctr = c.view.store.Record(FileKind::CTR, r);
     if ((store::ctr::Operator(ctr) & 0x7F) != 'I') continue;
     if (store::ctr::Operator(ctr) & 0x80) {
@@ -147,6 +149,7 @@ void CheckInputFields(CheckContext& c) {
     }
   }
   for (size_t r = 0; r < c.Count(FileKind::INP); ++r) {
+    if (!c.Reached(FileKind::INP, r)) continue;
     const std::span<const uint8_t> inp = c.view.store.Record(FileKind::INP, r);
     const int record = static_cast<int>(r);
     const uint8_t width = store::inp::ItemWidth(inp);

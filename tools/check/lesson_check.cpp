@@ -101,6 +101,7 @@ void CheckChains(CheckContext& c) {
   for (const FileKind owner : {FileKind::TXW, FileKind::PIW, FileKind::INP}) {
     const store::RecordLink child = store::ChildLink(owner);
     for (size_t r = 0; r < c.Count(owner); ++r) {
+      if (!c.Reached(owner, r)) continue;
       const int16_t first = store::ReadLink(c.view.store.Record(owner, r), child);
       CheckChain(c, child.kind, first, owner, static_cast<int>(r), ChildWord(owner));
     }
@@ -134,6 +135,7 @@ std::string UnsendableKey(platform::KeyBytes key) {
 
 void CheckKeysAndTargets(CheckContext& c) {
   for (size_t r = 0; r < c.Count(FileKind::XKY); ++r) {
+    if (!c.Reached(FileKind::XKY, r)) continue;
     const std::span<const uint8_t> xky = c.view.store.Record(FileKind::XKY, r);
     const int record = static_cast<int>(r);
     CheckTarget(c, c.view.FileName(FileKind::XKY), record, "goto", store::xky::TargetFrame(xky));
@@ -144,6 +146,7 @@ void CheckKeysAndTargets(CheckContext& c) {
       c.Add(Severity::Warning, FileKind::XKY, record, "key", "no key matches: " + why);
   }
   for (size_t r = 0; r < c.Count(FileKind::XIT); ++r) {
+    if (!c.Reached(FileKind::XIT, r)) continue;
     const std::span<const uint8_t> xit = c.view.store.Record(FileKind::XIT, r);
     const int record = static_cast<int>(r);
     CheckTarget(c, c.view.FileName(FileKind::XIT), record, "goto", store::xit::TargetFrame(xit));
@@ -238,6 +241,7 @@ void CheckCounterOps(CheckContext& c) {
     }
   }
   for (size_t r = 0; r < c.Count(FileKind::CTR); ++r) {
+    if (!c.Reached(FileKind::CTR, r)) continue;
     const std::span<const uint8_t> ctr = c.view.store.Record(FileKind::CTR, r);
     const int record = static_cast<int>(r);
     const uint8_t op = store::ctr::Operator(ctr);
@@ -281,6 +285,7 @@ void CheckCounterOps(CheckContext& c) {
 // Values of input fields and pictures that name counters.
 void CheckCounterReferences(CheckContext& c) {
   for (size_t r = 0; r < c.Count(FileKind::INP); ++r) {
+    if (!c.Reached(FileKind::INP, r)) continue;
     const std::span<const uint8_t> inp = c.view.store.Record(FileKind::INP, r);
     for (const auto& [word, value] : {std::pair{"first_item", store::inp::FirstItem(inp)},
                                       std::pair{"last_item", store::inp::LastItem(inp)}}) {
@@ -291,6 +296,7 @@ void CheckCounterReferences(CheckContext& c) {
     }
   }
   for (size_t r = 0; r < c.Count(FileKind::PIC); ++r) {
+    if (!c.Reached(FileKind::PIC, r)) continue;
     const std::span<const uint8_t> pic = c.view.store.Record(FileKind::PIC, r);
     for (const auto& [word, value] :
          {std::pair{"x", store::pic::X(pic)}, std::pair{"y", store::pic::Y(pic)},
@@ -301,6 +307,32 @@ void CheckCounterReferences(CheckContext& c) {
                   ", and the counters are 0 to 255 (10000 to 10255)");
       }
     }
+  }
+}
+
+void MarkReached(CheckContext& c) {
+  // Every frame counts; whether the learner comes to it is a finding of its own.
+  for (const FileKind kind : store::kAllFileKinds) {
+    c.reached[store::KindIndex(kind)].assign(c.Count(kind), kind == FileKind::MOM);
+  }
+  const auto mark = [&](FileKind kind, int16_t first) {
+    const std::vector<int16_t> records =
+        kind == FileKind::PIW ? std::vector<int16_t>{first} : c.Chain(kind, first);
+    for (const int16_t r : records) {
+      if (r < 0 || static_cast<size_t>(r) >= c.Count(kind)) continue;
+      c.reached[store::KindIndex(kind)][static_cast<size_t>(r)] = true;
+      const store::RecordLink child = store::ChildLink(kind);
+      if (child.kind == FileKind::None) continue;
+      for (const int16_t t :
+           c.Chain(child.kind,
+                   store::ReadLink(c.view.store.Record(kind, static_cast<size_t>(r)), child))) {
+        c.reached[store::KindIndex(child.kind)][static_cast<size_t>(t)] = true;
+      }
+    }
+  };
+  for (const std::vector<uint8_t>& frame : c.run_frames) {
+    for (const store::RecordLink link : store::kFrameLinks)
+      mark(link.kind, store::ReadLink(frame, link));
   }
 }
 
@@ -352,6 +384,7 @@ std::vector<Finding> CheckLesson(LessonView& view) {
   for (size_t f = 0; f < view.Count(FileKind::MOM); ++f) {
     c.run_frames.push_back(view.RunFrameRecord(static_cast<int16_t>(f)));
   }
+  MarkReached(c);
   for (const Finding& f : view.findings) c.Add(f.severity, f.file, f.record, f.field, f.message);
   CheckSettings(c);
   CheckChains(c);

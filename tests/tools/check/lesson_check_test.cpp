@@ -300,6 +300,8 @@ TEST(LessonCheck, ASoundLessonHasNothingToFind) {
   frame.InpIndex = field;
   frame.CtrIndex = lesson.CounterOps({{.Operand = static_cast<double>(field), .Operator = 'I'}});
   lesson.AddFrame(frame);
+  // A record no frame uses is never read, whatever it holds.
+  lesson.Add(store::XkyFields{.Char = 'q', .NextKey = 77, .TargetFrame = 99});
   lesson.Write();
   EXPECT_EQ(Lines(Check(lesson.directory())), "");
 }
