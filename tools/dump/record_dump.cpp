@@ -183,7 +183,7 @@ void Visit(store::DatFields& f, V&& v) {
 Json Head(const std::string& file, size_t record, std::span<const uint8_t> bytes,
           std::string_view kind) {
   Json line;
-  line["file"] = file;
+  line["file"] = source::Utf8OfCp437(file);  // the program's name is the lesson's bytes
   line["kind"] = kind;
   line["record"] = record;
   line["bytes"] = source::HexOf(bytes);
