@@ -5,6 +5,7 @@
 #include <map>
 
 #include "logic/counters.h"
+#include "pictures/img_file.h"
 #include "pictures/picture_windows.h"
 #include "platform/shown_text.h"
 #include "screen/text_windows.h"
@@ -25,6 +26,47 @@ constexpr int kTextLineMaxChars = 127;  // a text window's line keeps no more
 constexpr uint8_t kLastGraphicsMode = 4;
 constexpr uint8_t kTransparentMode = 5;
 constexpr uint8_t kShowMode = 0, kEnterMode = 1, kEditMode = 2;
+
+// The bits a pixel a picture was made with, told by its size: a picture's rows take as many bytes
+// as its width needs at the screen's bits a pixel, 2 in the four-colour modes and 1 in mode 4, so
+// a picture whose rows fit only one of them was made for that one. 0 when its size fits both or
+// neither.
+int PictureBitsPerPixel(const pictures::IlbEntryFields& entry) {
+  std::vector<uint8_t> bitmap(pictures::kPictureBufferBytes);
+  const size_t size = pictures::UnpackImage(entry.Packed, bitmap);
+  if (size < pictures::kBitmapHeaderBytes) return 0;
+  const auto width_px = static_cast<uint16_t>((bitmap[0] | bitmap[1] << 8) + 1);
+  const size_t height_px = static_cast<size_t>(bitmap[2] | bitmap[3] << 8) + 1;
+  const auto fits = [&](int bits) {
+    return size ==
+           pictures::kBitmapHeaderBytes + height_px * pictures::BitmapRowBytes(width_px, bits);
+  };
+  if (fits(1) == fits(2)) return 0;
+  return fits(1) ? 1 : 2;
+}
+
+// A frame that sets its mode shows its pictures in it; one that keeps the mode, in the start mode
+// when no frame of the lesson sets another.
+void CheckPictureMode(CheckContext& c, const std::vector<uint8_t>& frame, int16_t entry_record,
+                      const std::string& shown, const pictures::IlbEntryFields& entry) {
+  uint8_t mode = store::ScreenMode(frame);
+  if (mode > kLastGraphicsMode) {
+    const bool one_mode = std::all_of(c.run_frames.begin(), c.run_frames.end(), [](const auto& f) {
+      return store::ScreenMode(f) > kLastGraphicsMode;
+    });
+    mode = c.view.settings.StartScreenMode;
+    if (!one_mode || mode > kLastGraphicsMode) return;
+  }
+  const int made = PictureBitsPerPixel(entry);
+  const int shows = mode == kLastGraphicsMode ? 1 : 2;
+  if (made == 0 || made == shows) return;
+  c.Add(Severity::Warning, FileKind::PIC, entry_record, "picture",
+        "'" + shown + "' was made for " +
+            (made == 1 ? std::string("mode 4 (two colours, 1 bit a pixel)")
+                       : std::string("the four-colour modes 0 to 3 (2 bits a pixel)")) +
+            ", but the frame shows it in mode " + std::to_string(mode) +
+            ", where its rows read as other pixels");
+}
 
 }  // namespace
 
@@ -65,6 +107,7 @@ void CheckPictures(CheckContext& c) {
                   platform::ShownLessonText(source::DidYouMean(name, names)));
         continue;
       }
+      CheckPictureMode(c, frame, r, shown, *FindILBEntry(c.view.library, name));
       if (store::pic::Mode(pic) == kTransparentMode && !has(name + "&")) {
         c.Add(Severity::Warning, FileKind::PIC, r, "mode",
               "transparent, but " + shown_library + " has no mask '" + shown +

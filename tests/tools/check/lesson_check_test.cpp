@@ -168,6 +168,18 @@ const std::vector<Case> kCases = {
        l.AddFrame(frame);
      },
      ".PIC", 0, Severity::Warning, "mode", "no mask 'BIRD&'"},
+    {"a picture made for mode 4 in a four-colour frame",
+     [](LessonBuilder& l) {
+       // 8 pixels a row take one byte at 1 bit a pixel, two at 2 bits.
+       l.LibraryPicture("BIRD", pictures::PictureBitmap(8, 3, std::vector<uint8_t>{1, 2, 3}));
+       store::MomFields frame = Ending(l);
+       frame.ScreenMode = 1;
+       frame.PiwIndex =
+           l.Add(store::PiwFields{.FirstPicture = l.PictureEntries({{.Name = "BIRD"}})});
+       l.AddFrame(frame);
+     },
+     ".PIC", 0, Severity::Warning, "picture",
+     "'BIRD' was made for mode 4 (two colours, 1 bit a pixel), but the frame shows it in mode 1"},
     {"a fifth font",
      [](LessonBuilder& l) {
        l.AddFrame(Ending(l));
