@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -47,7 +48,11 @@ struct CheckContext {
   std::string FrameText(int frame) const;
   // The records of a chain from `first`, as far as it goes without leaving the file or coming
   // back to a record passed; faults of its links are found by the chain check, not here.
-  std::vector<int16_t> Chain(store::FileKind kind, int16_t first) const;
+  // Each chain is walked once: frames share chains, and a large lesson has thousands of frames.
+  const std::vector<int16_t>& Chain(store::FileKind kind, int16_t first);
+  std::map<std::pair<store::FileKind, int16_t>, std::vector<int16_t>> chains{};
+  // The chains the chain check has walked, by kind and first record.
+  std::set<std::pair<store::FileKind, int16_t>> walked{};
 };
 
 // The parts of the check, in lesson_check.cpp and content_check.cpp.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "logic/counters.h"
 #include "pictures/img_file.h"
@@ -80,9 +81,11 @@ void CheckPictures(CheckContext& c) {
   const std::string shown_library =
       platform::ShownLessonText(source::LibraryFileName(c.view.program));
   const logic::Counters zero{};
+  std::set<std::pair<int16_t, uint8_t>> looked_at;  // windows by the mode they are shown in
   for (const std::vector<uint8_t>& frame : c.run_frames) {
     const int16_t window = store::PiwIndex(frame);
     if (window < 0 || static_cast<size_t>(window) >= c.Count(FileKind::PIW)) continue;
+    if (!looked_at.emplace(window, store::ScreenMode(frame)).second) continue;
     const int16_t first =
         store::piw::FirstPicture(c.view.store.Record(FileKind::PIW, static_cast<size_t>(window)));
     for (const int16_t r : c.Chain(FileKind::PIC, first)) {
@@ -240,11 +243,13 @@ void CheckTextEdges(CheckContext& c) {
     const uint8_t mode = store::ScreenMode(frame);
     if (mode <= kLastGraphicsMode && width_of(mode) > width_of(widest)) widest = mode;
   }
+  std::set<std::pair<int16_t, uint8_t>> measured;  // window chains by the mode they are shown in
   for (const std::vector<uint8_t>& frame : frames) {
     const uint8_t own = store::ScreenMode(frame);
     const uint8_t mode = own <= kLastGraphicsMode ? own : widest;
     const int width_px = width_of(mode);
     const std::string where = text_lesson ? "the text screen" : "mode " + std::to_string(mode);
+    if (!measured.emplace(store::TxwIndex(frame), mode).second) continue;
     for (const int16_t w : c.Chain(FileKind::TXW, store::TxwIndex(frame))) {
       const std::span<const uint8_t> txw =
           c.view.store.Record(FileKind::TXW, static_cast<size_t>(w));

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/key_bytes.h"
 #include "platform/shown_text.h"
+#include "store/chain_walk.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
 #include "tools/check/check_context.h"
@@ -49,7 +51,10 @@ std::string Plural(size_t n, const char* one, const char* many) {
 void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_kind,
                 int owner_record, const std::string& owner_field) {
   if (first < 0) return;
-  std::vector<bool> passed(c.Count(kind), false);
+  // From its first record on a chain is the same whoever names it; only the owner's own link
+  // is new.
+  if (static_cast<size_t>(first) < c.Count(kind) && !c.walked.emplace(kind, first).second) return;
+  store::ChainWalk walk(c.view.store, kind);
   FileKind from_kind = owner_kind;
   int from_record = owner_record;
   std::string from_field = owner_field;
@@ -59,12 +64,11 @@ void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_ki
             c.PastEnd(kind, r) + "; the player takes whatever record it read last");
       return;
     }
-    if (passed[static_cast<size_t>(r)]) {
+    if (!walk.Enter(r)) {
       c.Add(Severity::Error, from_kind, from_record, from_field,
             "the chain comes back to record " + std::to_string(r) + " and would go round for ever");
       return;
     }
-    passed[static_cast<size_t>(r)] = true;
     const std::span<const uint8_t> record = c.view.store.Record(kind, static_cast<size_t>(r));
     const int16_t next = store::ReadLink(record, store::NextLink(kind));
     if (next == -2) {
@@ -232,13 +236,21 @@ void CheckFrames(CheckContext& c) {
 // A counter named by a counter operation's value (bit 7 of the operator) and the `I` operation's
 // input field.
 void CheckCounterOps(CheckContext& c) {
-  // Which frames' counter chains hold each record, to tell whether an `I` names their fields.
+  // Which frames' counter chains hold each `I` operation, to tell whether it names their fields.
+  std::map<int16_t, std::vector<int16_t>> inputs_of_chain;  // by first record
   std::vector<std::vector<int16_t>> frames_of(c.Count(FileKind::CTR));
   for (size_t f = 0; f < c.Count(FileKind::MOM); ++f) {
-    const std::span<const uint8_t> mom = c.view.store.Record(FileKind::MOM, f);
-    for (const int16_t r : c.Chain(FileKind::CTR, store::CtrIndex(mom))) {
-      frames_of[static_cast<size_t>(r)].push_back(static_cast<int16_t>(f));
+    const int16_t first = store::CtrIndex(c.view.store.Record(FileKind::MOM, f));
+    const auto [found, fresh] = inputs_of_chain.try_emplace(first);
+    if (fresh) {
+      for (const int16_t r : c.Chain(FileKind::CTR, first)) {
+        const uint8_t op =
+            store::ctr::Operator(c.view.store.Record(FileKind::CTR, static_cast<size_t>(r)));
+        if (op == 'I') found->second.push_back(r);
+      }
     }
+    for (const int16_t r : found->second)
+      frames_of[static_cast<size_t>(r)].push_back(static_cast<int16_t>(f));
   }
   for (size_t r = 0; r < c.Count(FileKind::CTR); ++r) {
     if (!c.Reached(FileKind::CTR, r)) continue;
@@ -316,10 +328,14 @@ void MarkReached(CheckContext& c) {
     c.reached[store::KindIndex(kind)].assign(c.Count(kind), kind == FileKind::MOM);
   }
   const auto mark = [&](FileKind kind, int16_t first) {
+    // A chain from a record already reached goes on as the walk that reached it did.
+    if (first < 0 || static_cast<size_t>(first) >= c.Count(kind) ||
+        c.Reached(kind, static_cast<size_t>(first))) {
+      return;
+    }
     const std::vector<int16_t> records =
         kind == FileKind::PIW ? std::vector<int16_t>{first} : c.Chain(kind, first);
     for (const int16_t r : records) {
-      if (r < 0 || static_cast<size_t>(r) >= c.Count(kind)) continue;
       c.reached[store::KindIndex(kind)][static_cast<size_t>(r)] = true;
       const store::RecordLink child = store::ChildLink(kind);
       if (child.kind == FileKind::None) continue;
@@ -367,12 +383,12 @@ std::string CheckContext::FrameText(int frame) const {
          (name.empty() ? "" : " '" + platform::ShownLessonText(name) + "'");
 }
 
-std::vector<int16_t> CheckContext::Chain(FileKind kind, int16_t first) const {
-  std::vector<int16_t> records;
-  std::vector<bool> passed(Count(kind), false);
-  for (int16_t r = first; r >= 0 && static_cast<size_t>(r) < Count(kind);) {
-    if (passed[static_cast<size_t>(r)]) break;
-    passed[static_cast<size_t>(r)] = true;
+const std::vector<int16_t>& CheckContext::Chain(FileKind kind, int16_t first) {
+  const auto [found, fresh] = chains.try_emplace({kind, first});
+  std::vector<int16_t>& records = found->second;
+  if (!fresh) return records;
+  store::ChainWalk walk(view.store, kind);
+  for (int16_t r = first; walk.Enter(r);) {
     records.push_back(r);
     r = store::ReadLink(view.store.Record(kind, static_cast<size_t>(r)), store::NextLink(kind));
   }
