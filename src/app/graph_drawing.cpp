@@ -3,6 +3,16 @@
 #include "app/program_modules.h"
 #include "tools/graph/graph_module.h"
 
+// Graphviz's library and the font libraries it draws text with keep allocations of their own to
+// the end of the process (their plugin and font caches), which the leak checker of a sanitizer
+// build would report at every drawing; they are not this program's to free.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgvc.so\nleak:libcgraph.so\nleak:libfontconfig.so\nleak:libpango\n"
+         "leak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
+}
+#endif
+
 namespace lectern::app {
 
 bool DrawGraph(const std::string& dot, const std::string& format, std::vector<uint8_t>& picture,
