@@ -3,8 +3,10 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/command_description.h"
 #include "app/commands.h"
 #include "app/play_options.h"
+#include "app/version.h"
 
 namespace lectern::app {
 namespace {
@@ -39,7 +41,8 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   cli.footer(kKeyScriptHead + KeyNameLines() + KeyScriptFormLines() + kKeyScriptHelp);
   bool version = false;
   cli.add_flag("--version", version, "Show the version and stop");
-  cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)");
+  cli.add_option("DIR", options.directory, "Folder of the lesson (DEFAULTS and the lesson files)")
+      ->type_name("FOLDER");
   std::string frontend = "auto";
   cli.add_option("--frontend", frontend,
                  "auto (a window where a display can be opened, else headless; a key script always "
@@ -48,7 +51,8 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   // Optional values: CLI11 fills plain strings; whether an option was given is read afterwards.
   std::string keys, keys_file, screenshot, text_dump, state, trace;
   uint32_t seed = 0;
-  auto* keys_option = cli.add_option("--keys", keys, "Key script to type (headless)");
+  auto* keys_option =
+      cli.add_option("--keys", keys, "Key script to type (headless)")->type_name("SCRIPT");
   auto* keys_file_option = cli.add_option("--keys-file", keys_file, "File holding a key script");
   keys_option->excludes(keys_file_option);
   auto* screenshot_option =
@@ -83,6 +87,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
       "--record", record,
       "Window: write the keys typed as a key script that --keys-file replays headless");
 
+  if (AnswerDescribeRequest(cli, args)) return ExitStatus::Success;
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     cli.parse(reversed);
@@ -95,7 +100,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
     return ExitStatus::BadCommandLine;
   }
   if (version) {
-    std::cout << "lectern " << LECTERN_VERSION << '\n';
+    std::cout << VersionText();
     return ExitStatus::Success;
   }
   const auto take = [](CLI::Option* option, const std::string& value,

@@ -1,6 +1,6 @@
 #include "app/graph_drawing.h"
 
-#include "app/program_modules.h"
+#include "app/module_loader.h"
 #include "tools/graph/graph_module.h"
 
 // Graphviz's library and the font libraries it draws text with keep allocations of their own to
@@ -17,8 +17,8 @@ namespace lectern::app {
 
 bool DrawGraph(const std::string& dot, const std::string& format, std::vector<uint8_t>& picture,
                std::string& why) {
-  const auto entry = reinterpret_cast<tools::graph::GraphEntry>(LoadModuleEntry(
-      tools::graph::kGraphModuleFile, tools::graph::kGraphEntryName, "graph module", why));
+  const auto entry = reinterpret_cast<tools::graph::GraphEntry>(
+      LoadModuleEntry(tools::graph::kGraphModuleFile, tools::graph::kGraphEntryName, why));
   if (entry == nullptr) return false;
   tools::graph::GraphCall call;
   call.dot = &dot;

@@ -47,7 +47,8 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
   bool warnings_are_errors = false;
   cli.add_option("SOURCE", source, "The lesson source (.toml)")->required();
   cli.add_option("-o,--output", directory, "Folder for the lesson files (made when missing)")
-      ->required();
+      ->required()
+      ->type_name("FOLDER");
   cli.add_flag("--werror", warnings_are_errors,
                "Treat warnings as errors: report them as errors and write nothing");
   cli.footer(
@@ -92,7 +93,7 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
 ExitStatus RunDecompileCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Writes a lesson source for the lesson in DIR.", "lectern decompile"};
   std::string directory, source;
-  cli.add_option("DIR", directory, "Folder of the lesson")->required();
+  cli.add_option("DIR", directory, "Folder of the lesson")->required()->type_name("FOLDER");
   cli.add_option("-o,--output", source,
                  "The source to write; its pictures go into a folder beside it named after it")
       ->required();

@@ -54,7 +54,9 @@ ExitStatus RunPictureCommand(const std::vector<std::string>& args) {
   std::string input, export_output, export_palette;
   CLI::App* exporting = cli.add_subcommand("export", "a library's or IMG file's pictures to PNG");
   exporting->add_option("INPUT", input, "LIB.ILB or FILE.IMG")->required();
-  exporting->add_option("-o,--output", export_output, "Folder for the PNG files")->required();
+  exporting->add_option("-o,--output", export_output, "Folder for the PNG files")
+      ->required()
+      ->type_name("FOLDER");
   AddPaletteOption(*exporting, export_palette);
   exporting->footer(std::string(kExportHelp) + "\n" + kStatusHelp);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/module_loader.h"
 #include "app/play_run.h"
 #include "app/window_module.h"
 #include "frontends/window/window_host.h"
@@ -23,9 +24,18 @@ std::string TitleFor(const fs::path& directory) {
   return name.empty() ? "Lectern" : "Lectern - " + name;
 }
 
-std::vector<std::string> NoLessonLines(const fs::path& directory) {
+// The tour that came with the program, offered where a window opens without a lesson (started
+// from a desktop menu, in the home folder), so that the first thing seen is a lesson.
+std::optional<fs::path> InstalledTour() {
+  const std::optional<fs::path> program = RunningProgram();
+  return program ? FindTour(*program) : std::nullopt;
+}
+
+std::vector<std::string> NoLessonLines(const fs::path& directory, bool tour) {
   return {"There is no lesson in this folder:", "", "  " + directory.string(), "",
-          "Drop a lesson folder on this window to play it, or close the window."};
+          tour ? "Press a key to play the tour of Lectern, drop a lesson folder on this window "
+                 "to play it, or close the window."
+               : "Drop a lesson folder on this window to play it, or close the window."};
 }
 
 std::vector<std::string> FatalLines(const std::string& fatal) {
@@ -70,9 +80,12 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   while (true) {
     host->BeginLesson(TitleFor(directory));
     if (!HoldsLesson(directory)) {
-      const NoticeEnd end = host->ShowNotice(NoLessonLines(directory), NoticeWait::DropOrClose);
-      if (end.kind != NoticeEnd::Kind::Dropped) break;
-      directory = end.folder;
+      const std::optional<fs::path> tour = InstalledTour();
+      const NoticeEnd end =
+          host->ShowNotice(NoLessonLines(directory, tour.has_value()),
+                           tour ? NoticeWait::KeyOrClose : NoticeWait::DropOrClose);
+      if (end.kind == NoticeEnd::Kind::Closed) break;
+      directory = end.kind == NoticeEnd::Kind::Dropped ? end.folder : *tour;
       continue;
     }
     const RunResult result = RunOnHost(options, directory, trace, make_host);

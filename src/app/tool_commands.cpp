@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/command_description.h"
 #include "platform/errors.h"
 #include "platform/shown_text.h"
 #include "tools/tool_error.h"
@@ -11,6 +12,7 @@ namespace lectern::app {
 
 std::optional<ExitStatus> ParseToolArguments(CLI::App& cli, const std::vector<std::string>& args,
                                              const std::function<void()>& check) {
+  if (AnswerDescribeRequest(cli, args)) return ExitStatus::Success;
   // CLI11 takes its words last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

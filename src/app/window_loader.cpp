@@ -1,6 +1,6 @@
-// Loading the window module from beside the program and playing through it.
+// Loading the window module with the program's own module search (app/module_loader.h).
+#include "app/module_loader.h"
 #include "app/play_run.h"
-#include "app/program_modules.h"
 #include "app/window_module.h"
 
 namespace lectern::app {
@@ -8,8 +8,7 @@ namespace {
 
 // The entry point of the module, or nothing (saying why).
 WindowEntry LoadWindowEntry(std::string& why) {
-  return reinterpret_cast<WindowEntry>(
-      LoadModuleEntry(kWindowModuleFile, kWindowEntryName, "window module", why));
+  return reinterpret_cast<WindowEntry>(LoadModuleEntry(kWindowModuleFile, kWindowEntryName, why));
 }
 
 }  // namespace

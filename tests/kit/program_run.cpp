@@ -26,6 +26,13 @@ ProgramResult RunProgram(const fs::path& program, const fs::path& directory,
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(out), FileText(err)};
 }
 
+ProgramResult InstallBuild(const fs::path& prefix, const fs::path& destdir) {
+  const fs::path log = destdir.empty() ? prefix.parent_path() : destdir.parent_path();
+  return RunProgram(LECTERN_CMAKE, log,
+                    "--install '" LECTERN_BUILD_DIR "' --prefix '" + prefix.string() + "'",
+                    destdir.empty() ? "" : "env DESTDIR='" + destdir.string() + "'");
+}
+
 std::string FileText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;

@@ -23,6 +23,11 @@ ProgramResult RunProgram(const std::filesystem::path& program,
                          const std::filesystem::path& directory, const std::string& arguments,
                          const std::string& environment = "");
 
+// Installs this build with `cmake --install` under `prefix`, as a user installs from source; with
+// a `destdir`, into that folder as if it were the root, as a packager installs.
+ProgramResult InstallBuild(const std::filesystem::path& prefix,
+                           const std::filesystem::path& destdir = {});
+
 // The whole file, or nothing when it cannot be read.
 std::string FileText(const std::filesystem::path& path);
 

@@ -17,6 +17,7 @@
 
 #include "platform/png_file.h"
 #include "platform/render.h"
+#include "program_run.h"
 
 namespace lectern::testing {
 namespace {
@@ -149,16 +150,18 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::string X(const std::string& command) const { return "DISPLAY=" + display_ + " " + command; }
 
-  // Starts lectern in a window on the demo lesson; returns the window's id. In a sanitizer build
+  // Starts lectern in a window on the demo lesson (or another program on another folder); returns
+  // the window's id. In a sanitizer build
   // the leak check is left out for this process: the desktop's libraries (the session bus, and
   // X libraries that SDL loads and unloads) keep memory to the end, out of our reach. The code
   // they run beside is checked for leaks in the other tests.
-  std::string StartWindow(const std::string& arguments) {
+  std::string StartWindow(const std::string& arguments, const fs::path& program = LECTERN_BINARY,
+                          const fs::path& lesson = LECTERN_DEMO_DIR) {
     const fs::path status = scratch_ / "status";
     fs::remove(status);
     Shell("(cd '" + scratch_.string() + "' && " +
-          X("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" LECTERN_BINARY
-            "' play '" LECTERN_DEMO_DIR "' --frontend=window --mute " +
+          X("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" +
+            program.string() + "' play '" + lesson.string() + "' --frontend=window --mute " +
             arguments) +
           " >lectern.out 2>&1; echo $? >'" + status.string() + "') & echo $! >'" +
           (scratch_ / "lectern.pid").string() + "'");
@@ -261,6 +264,31 @@ TEST_F(WindowEndToEnd, FillsAFourToThreeWindowAndQuitsWithStatusZeroWhenAsked) {
   // close button's) ends the run as closing the window does.
   Shell("pkill -TERM -P " + lectern_pid_);
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(WindowEndToEnd, TheInstalledProgramOffersItsTourWhereThereIsNoLesson) {
+  // Installed as from source: the program finds its window module and its tour in the prefix.
+  const fs::path prefix = scratch_ / "prefix";
+  const ProgramResult installed = InstallBuild(prefix);
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+  const fs::path program = prefix / "bin" / "lectern";
+  const fs::path cover = scratch_ / "cover.png";
+  Shell("'" + program.string() + "' '" + (prefix / "share/lectern/tour").string() +
+        "' --frontend=headless --keys='shot:" + cover.string() + " Ctrl+Q' >/dev/null 2>&1");
+  const std::optional<RgbImage> expected = platform::ReadPng(cover);
+  ASSERT_TRUE(expected) << "the installed program should have drawn the tour's cover headless";
+
+  // Started on a folder without a lesson, as from a desktop menu in the home folder.
+  fs::create_directory(scratch_ / "home");
+  const std::string window = StartWindow("--aspect=square --scale=1", program, scratch_ / "home");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+  // The page says there is no lesson and offers the tour: a key takes the offer.
+  const RgbImage shown = ScaledNearest(*expected, 640, 400);
+  Shell(X("xdotool windowfocus --sync " + window + " key Return"));
+  EXPECT_EQ(GrabUntilLike(window, shown, 0.0), 0.0);
+
+  Shell(X("xdotool key F12 q"));
+  EXPECT_EQ(WaitForExit(), 0) << ReadFile(scratch_ / "lectern.out");
 }
 
 }  // namespace

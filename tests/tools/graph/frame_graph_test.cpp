@@ -77,8 +77,7 @@ TEST(GraphCommand, WithoutItsModuleWritesDotAndSaysWhyItCannotDraw) {
   const testing::ProgramResult svg =
       testing::RunProgram(program, folder.path(), "graph" + tour + " -o t.svg");
   EXPECT_EQ(svg.status, 1);
-  EXPECT_NE(svg.err.find("lectern: the graph module cannot be loaded: "), std::string::npos)
-      << svg.err;
+  EXPECT_NE(svg.err.find("lectern: lectern-graph.so is in none of"), std::string::npos) << svg.err;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "t.svg"));
 }
 
