@@ -205,28 +205,30 @@ Json RecordLine(Fields fields, Json line) {
   return line;
 }
 
-Json KindLine(FileKind kind, std::span<const uint8_t> b, Json line) {
+// Calls `use` with the fields of a record of the kind (one of MOM to DAT).
+template <class Use>
+auto WithFields(FileKind kind, std::span<const uint8_t> b, Use&& use) {
   switch (kind) {
     case FileKind::MOM:
-      return RecordLine(store::ParseMomRecord(b), std::move(line));
+      return use(store::ParseMomRecord(b));
     case FileKind::CTR:
-      return RecordLine(store::ParseCtrRecord(b), std::move(line));
+      return use(store::ParseCtrRecord(b));
     case FileKind::XIT:
-      return RecordLine(store::ParseXitRecord(b), std::move(line));
+      return use(store::ParseXitRecord(b));
     case FileKind::INP:
-      return RecordLine(store::ParseInpRecord(b), std::move(line));
+      return use(store::ParseInpRecord(b));
     case FileKind::PIC:
-      return RecordLine(store::ParsePicRecord(b), std::move(line));
+      return use(store::ParsePicRecord(b));
     case FileKind::PIW:
-      return RecordLine(store::ParsePiwRecord(b), std::move(line));
+      return use(store::ParsePiwRecord(b));
     case FileKind::TXW:
-      return RecordLine(store::ParseTxwRecord(b), std::move(line));
+      return use(store::ParseTxwRecord(b));
     case FileKind::XKY:
-      return RecordLine(store::ParseXkyRecord(b), std::move(line));
+      return use(store::ParseXkyRecord(b));
     case FileKind::TXT:
-      return RecordLine(store::ParseTxtRecord(b), std::move(line));
+      return use(store::ParseTxtRecord(b));
     default:
-      return RecordLine(store::ParseDatRecord(b), std::move(line));
+      return use(store::ParseDatRecord(b));
   }
 }
 
@@ -324,7 +326,8 @@ std::vector<std::string> DumpLesson(const check::LessonView& view, const DumpCho
     for (size_t r = 0; r < view.Count(k); ++r) {
       if (!wanted(store::Tag(k), r)) continue;
       const std::span<const uint8_t> bytes = view.store.Record(k, r);
-      lines.push_back(Text(KindLine(k, bytes, Head(view.FileName(k), r, bytes, store::Tag(k)))));
+      const Json head = Head(view.FileName(k), r, bytes, store::Tag(k));
+      lines.push_back(Text(WithFields(k, bytes, [&](auto f) { return RecordLine(f, head); })));
     }
   }
   return lines;
@@ -333,33 +336,14 @@ std::vector<std::string> DumpLesson(const check::LessonView& view, const DumpCho
 std::optional<std::vector<uint8_t>> RecordOfDump(const Json& line) {
   const Json& fields = line.at("fields");
   const std::string kind = line.at("kind").get<std::string>();
-  const auto build = [&](auto f) {
-    Visit(f, FromJson{fields});
-    return store::BuildRecord(f);
-  };
-  switch (store::KindOfTag(kind.size() == 3 ? kind : "")) {
-    case FileKind::MOM:
-      return build(store::MomFields{});
-    case FileKind::CTR:
-      return build(store::CtrFields{});
-    case FileKind::XIT:
-      return build(store::XitFields{});
-    case FileKind::INP:
-      return build(store::InpFields{});
-    case FileKind::PIC:
-      return build(store::PicFields{});
-    case FileKind::PIW:
-      return build(store::PiwFields{});
-    case FileKind::TXW:
-      return build(store::TxwFields{});
-    case FileKind::XKY:
-      return build(store::XkyFields{});
-    case FileKind::TXT:
-      return build(store::TxtFields{});
-    case FileKind::DAT:
-      return build(store::DatFields{});
-    default:
-      break;
+  const FileKind record_kind = store::KindOfTag(kind.size() == 3 ? kind : "");
+  if (record_kind != FileKind::None) {
+    // The fields of a record of zero bytes, with the dumped fields written over them.
+    const std::vector<uint8_t> zeros(store::RecordSizeBytes(record_kind), 0);
+    return WithFields(record_kind, zeros, [&](auto f) {
+      Visit(f, FromJson{fields});
+      return store::BuildRecord(f);
+    });
   }
   if (kind == kDefaultsKind) {
     store::DefaultsFields d;
