@@ -50,7 +50,7 @@ std::string Plural(size_t n, const char* one, const char* many) {
 // leaves the file, comes back to a record passed, or takes in a free record.
 void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_kind,
                 int owner_record, const std::string& owner_field) {
-  if (first < 0) return;
+  if (first < 0 || kind == FileKind::None) return;
   // From its first record on a chain is the same whoever names it; only the owner's own link
   // is new.
   if (static_cast<size_t>(first) < c.Count(kind) && !c.walked.emplace(kind, first).second) return;
