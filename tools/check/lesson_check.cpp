@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include "platform/key_bytes.h"
 #include "platform/shown_text.h"
@@ -54,7 +55,7 @@ void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_ki
   // From its first record on a chain is the same whoever names it; only the owner's own link
   // is new.
   if (static_cast<size_t>(first) < c.Count(kind) && !c.walked.emplace(kind, first).second) return;
-  store::ChainWalk walk(c.view.store, kind);
+  std::unordered_set<int16_t> passed;  // as many as the chain is long, whatever the file's size
   FileKind from_kind = owner_kind;
   int from_record = owner_record;
   std::string from_field = owner_field;
@@ -64,7 +65,7 @@ void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_ki
             c.PastEnd(kind, r) + "; the player takes whatever record it read last");
       return;
     }
-    if (!walk.Enter(r)) {
+    if (!passed.insert(r).second) {
       c.Add(Severity::Error, from_kind, from_record, from_field,
             "the chain comes back to record " + std::to_string(r) + " and would go round for ever");
       return;
