@@ -10,4 +10,10 @@ namespace lectern::bench {
 
 size_t AllocationCount();
 
+// Bytes held by the program's live allocations now, and the most held since ResetPeakBytes: a
+// benchmark resets the peak, does its work, and reports the peak less what was held before.
+size_t LiveBytes();
+size_t PeakBytesSinceReset();
+void ResetPeakBytes();
+
 }  // namespace lectern::bench

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/play_options.h"
 #include "app/version.h"
+#include "frontends/headless/key_script.h"
 
 namespace lectern::app {
 namespace {
@@ -57,17 +58,24 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   keys_option->excludes(keys_file_option);
   auto* screenshot_option =
       cli.add_option("--screenshot", screenshot, "PNG of the screen when the run ends");
+  cli.add_option("--screenshot-scale", options.screenshot_scale,
+                 "Screenshots (--screenshot, shot:) enlarged N times, each pixel a block")
+      ->check(CLI::Range(1, 16));
+  cli.add_flag("--screenshot-aspect", options.screenshot_aspect,
+               "Screenshots as the 4:3 picture the window shows (N x width by 3/4 of that)");
   auto* text_dump_option =
       cli.add_option("--text-dump", text_dump, "Text of the screen when the run ends");
   auto* state_option = cli.add_option("--state", state, "State JSON when the run ends");
   auto* trace_option = cli.add_option("--trace", trace, "One JSON line per frame pass");
   cli.add_option("--idle-limit", options.idle_limit_ms,
                  "Headless: end with status 3 this many virtual ms after the last script token")
-      ->default_val(10000);
+      ->default_val(frontends::headless::kDefaultIdleLimitMs);
   cli.add_option("--max-passes", options.max_passes, "End with status 4 after this many passes")
       ->check(CLI::PositiveNumber);
   auto* seed_option =
       cli.add_option("--seed", seed, "Seed of the random generator (default: the clock)");
+  cli.add_flag("--quiet", options.quiet,
+               "No line on stderr saying why a run stopped with status 3 or 4");
   std::string aspect = "4:3", record;
   cli.add_option("--aspect", aspect,
                  "Window: 4:3 (the screen fills a 4:3 picture, as on a monitor of the time) or "
@@ -81,7 +89,7 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   cli.add_flag("--mute", options.mute, "Window: no beep for the bell character");
   cli.add_option("--pass-rate", options.pass_rate,
                  "Window: frame passes per second at most, for frames that never wait")
-      ->default_val(1000)
+      ->default_val(frontends::realtime::kDefaultPassRate)
       ->check(CLI::PositiveNumber);
   auto* record_option = cli.add_option(
       "--record", record,
@@ -115,11 +123,15 @@ std::optional<ExitStatus> ParsePlayArguments(const std::vector<std::string>& arg
   take(trace_option, trace, options.trace);
   if (seed_option->count() > 0) options.seed = seed;
   take(record_option, record, options.record);
-  options.aspect =
-      aspect == "square" ? frontends::window::Aspect::Square : frontends::window::Aspect::FourThree;
+  options.aspect = aspect == "square" ? platform::Aspect::Square : platform::Aspect::FourThree;
   options.frontend = frontend == "window"     ? FrontendChoice::Window
                      : frontend == "headless" ? FrontendChoice::Headless
                                               : FrontendChoice::Auto;
+  if (options.screenshot && !frontends::headless::NamesPngFile(*options.screenshot)) {
+    std::cerr << "lectern: --screenshot=" << *options.screenshot
+              << ": a screenshot is a PNG file (FILE.png)\n(see lectern --help)\n";
+    return ExitStatus::BadCommandLine;
+  }
   if (options.record && options.frontend == FrontendChoice::Headless) {
     std::cerr << "lectern: --record records what is typed in a window; a headless run types "
                  "its key script\n(see lectern --help)\n";

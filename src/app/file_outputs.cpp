@@ -28,7 +28,11 @@ void WriteText(const std::string& path, const std::string& text) {
 }  // namespace
 
 void FileOutputs::Screenshot(const std::string& path) {
-  if (!platform::WritePng(path, platform::RenderScreen(player_.pc))) Fail(path);
+  platform::RgbImage image = platform::RenderScreen(player_.pc);
+  if (shot_form_.scale != 1 || shot_form_.shape != platform::ShotShape::Native) {
+    image = platform::ScreenshotPicture(image, shot_form_.scale, shot_form_.shape);
+  }
+  if (!platform::WritePng(path, image)) Fail(path);
 }
 
 void FileOutputs::TextDump(const std::string& path) {

@@ -8,13 +8,22 @@
 
 #include "frontends/headless/headless_host.h"
 #include "platform/exit_status.h"
+#include "platform/picture_scaling.h"
 #include "shell/player.h"
 
 namespace lectern::app {
 
+// How screenshots are enlarged: `scale` times, in the screen's own pixels or as the window's 4:3
+// picture.
+struct ShotForm {
+  int scale = 1;
+  platform::ShotShape shape = platform::ShotShape::Native;
+};
+
 class FileOutputs : public frontends::headless::ScriptOutputs {
  public:
-  explicit FileOutputs(const shell::Player& player) : player_(player) {}
+  explicit FileOutputs(const shell::Player& player, ShotForm shot_form = {})
+      : player_(player), shot_form_(shot_form) {}
 
   void Screenshot(const std::string& path) override;
   void TextDump(const std::string& path) override;
@@ -24,6 +33,7 @@ class FileOutputs : public frontends::headless::ScriptOutputs {
 
  private:
   const shell::Player& player_;
+  ShotForm shot_form_;
 };
 
 // The state object's name for how a run ended, by exit status.

@@ -8,8 +8,8 @@
 #include "app/play_options.h"
 #include "app/tool_commands.h"
 #include "platform/key_names.h"
+#include "platform/near_names.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
 
 namespace lectern::app {
 namespace {
@@ -43,6 +43,7 @@ constexpr const char* kKeyScriptForms =
   char:N       an ordinary key with character N (1..255)
   scan:N       an extended key with scan code N (0..255)
   wait:MS      the next token is taken MS milliseconds of virtual time later
+  settle       the next tokens wait until the player waits for a key (after pauses, blinks)
   shot:F.png   a screenshot at that point; dump:FILE a text dump; state:F.json the state
 )";
 
@@ -133,7 +134,7 @@ std::string SuggestionFor(std::string_view word) {
   std::vector<std::string> topics;
   for (const Command& command : kCommands) topics.emplace_back(command.name);
   topics.emplace_back("keys");
-  const std::string nearest = tools::source::DidYouMean(word, topics);
+  const std::string nearest = platform::DidYouMean(word, topics);
   // DidYouMean starts its answer with "; " so that it can end any message.
   if (!nearest.empty()) return nearest.substr(2);
   std::string list = "the topics are";
@@ -158,7 +159,7 @@ const Command* FindCommand(std::string_view name) {
 std::string CommandSuggestion(std::string_view word) {
   std::vector<std::string> names;
   for (const Command& command : kCommands) names.emplace_back(command.name);
-  return tools::source::DidYouMean(word, names);
+  return platform::DidYouMean(word, names);
 }
 
 std::string CommandListText() {

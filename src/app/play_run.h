@@ -18,6 +18,8 @@ namespace lectern::app {
 struct RunResult {
   ExitStatus status = ExitStatus::Success;
   std::optional<std::string> fatal;  // "PATH: WHAT", already written to stderr
+  // Where a run stopped from outside (statuses 3 and 4): "at pass 6, frame 4 'Q3'".
+  std::string stopped_at;
 };
 
 // Makes the host for a run once its player exists (a headless host writes its outputs from it).

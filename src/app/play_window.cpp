@@ -79,7 +79,9 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   bool first_lesson = true;
   while (true) {
     host->BeginLesson(TitleFor(directory));
-    if (!HoldsLesson(directory)) {
+    // A source built into memory holds its lesson; any other folder is looked into.
+    const bool built = options.lesson_files && directory == options.directory;
+    if (!built && !HoldsLesson(directory)) {
       const std::optional<fs::path> tour = InstalledTour();
       const NoticeEnd end =
           host->ShowNotice(NoLessonLines(directory, tour.has_value()),

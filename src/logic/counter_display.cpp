@@ -36,10 +36,12 @@ void ShowCounters(store::RecordStore& store, const Counters& counters,
   WalkCtrChain(store, display, first, [&](std::span<const uint8_t> record) {
     const uint8_t op = store::ctr::Operator(record);
     // Only D and the digits with bit 7 clear are displays.
-    if (op != kShowNeededDecimals && (op < kShowNoDecimals || op > kShowMostDecimals)) return true;
+    if (!store::IsCounterDisplay(op)) return true;
     const double value = CounterValue(counters, store::ctr::CounterIndex(record));
+    constexpr auto kNeeded = static_cast<uint8_t>(store::CounterOperator::ShowNeededDecimals);
+    constexpr auto kNone = static_cast<uint8_t>(store::CounterOperator::ShowNoDecimals);
     const uint8_t decimals =
-        op == kShowNeededDecimals ? DecimalsNeeded(value) : static_cast<uint8_t>(op - '0');
+        op == kNeeded ? DecimalsNeeded(value) : static_cast<uint8_t>(op - kNone);
     const NumberText text =
         NumToStr(platform::Real48ToDouble(RoundDecimals(value, decimals)), decimals);
     const DisplayPlace place = DisplayPlaceOf(store::ctr::Operand(record));

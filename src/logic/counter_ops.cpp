@@ -9,32 +9,14 @@
 #include "logic/counter_records.h"
 #include "logic/data_records.h"
 #include "logic/number_format.h"
+#include "store/coded_fields.h"
 #include "store/record_chains.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
 
-enum class Operation : uint8_t {
-  Set = '=',
-  Add = '+',
-  Subtract = '-',
-  Multiply = '*',
-  Divide = '/',
-  Sine = 'S',
-  Cosine = 'C',
-  ArcTangent = 'T',
-  Pi = 'P',
-  Absolute = 'A',
-  WholePart = 'N',
-  Fraction = 'F',
-  Round = 'O',
-  Random = 'R',
-  ExitKey = 'K',
-  TypedNumber = 'I',
-  PictureX = 'X',
-  PictureY = 'Y',
-};
+using Operation = store::CounterOperator;
 
 // pi as the old player stored it, byte for byte.
 constexpr platform::Real48 kPi = {130, 33, 162, 218, 15, 73};
@@ -131,31 +113,6 @@ std::optional<double> TypedNumber(store::RecordStore& store, const Counters& cou
   return ReadTypedNumber(text);
 }
 
-bool IsOperation(uint8_t letter) {
-  switch (static_cast<Operation>(letter)) {
-    case Operation::Set:
-    case Operation::Add:
-    case Operation::Subtract:
-    case Operation::Multiply:
-    case Operation::Divide:
-    case Operation::Sine:
-    case Operation::Cosine:
-    case Operation::ArcTangent:
-    case Operation::Pi:
-    case Operation::Absolute:
-    case Operation::WholePart:
-    case Operation::Fraction:
-    case Operation::Round:
-    case Operation::Random:
-    case Operation::ExitKey:
-    case Operation::TypedNumber:
-    case Operation::PictureX:
-    case Operation::PictureY:
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 double ReadTypedNumber(std::string_view text) {
@@ -206,7 +163,7 @@ void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Rand
     const uint8_t byte = store::ctr::Operator(record);
     const auto letter = static_cast<uint8_t>(byte & ~kOperandIsCounter);
     // E, D and the digits are no operations, with bit 7 or without; nor is any other byte.
-    if (!IsOperation(letter)) return true;
+    if (!store::IsOperation(letter)) return true;
     double v = store::ctr::Operand(record);
     bool operand_known = true;
     if ((byte & kOperandIsCounter) != 0) {

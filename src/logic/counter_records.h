@@ -11,18 +11,16 @@
 #include "logic/counters.h"
 #include "screen/messages.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 #include "store/record_store.h"
 
 namespace lectern::logic {
 
 // Bit 7 of a CTR operator: the operand names the counter that holds it.
-inline constexpr uint8_t kOperandIsCounter = 0x80;
-// The operator bytes of the records that are not operations (with bit 7 clear only).
-inline constexpr uint8_t kExitTest = 'E';
-inline constexpr uint8_t kShowNeededDecimals = 'D';
-inline constexpr uint8_t kShowNoDecimals = '0';
-inline constexpr uint8_t kShowMostDecimals = '9';
+using store::kOperandIsCounter;
+// The operator byte of the records that test exits (with bit 7 clear only).
+inline constexpr auto kExitTest = static_cast<uint8_t>(store::CounterOperator::ExitTest);
 
 // A number taken as a counter's number, rounded half away from zero: nothing when that is no
 // counter 0 to 255. The comparison is made before any conversion, so a value of any size is safe.
@@ -44,16 +42,14 @@ void WalkCtrChain(store::RecordStore& store, const screen::Display& display, int
                   Visit&& visit) {
   constexpr int kMaxRecords = 256;
   constexpr std::string_view kBeyondEnd = "CTR record beyond end of file";
-  store::ChainWalk walk(store, store::FileKind::CTR);
-  walk.Enter(first);
-  int16_t record = first;
-  for (int walked = 0; walked < kMaxRecords; ++walked) {
-    if (!store::FetchRecord(store, record, "CTR")) screen::ShowMessage(display, kBeyondEnd);
+  store::ChainCursor chain(store, store::FileKind::CTR);
+  if (!chain.Start(first)) screen::ShowMessage(display, kBeyondEnd);
+  for (int walked = 1;; ++walked) {
     const std::span<const uint8_t> ctr = store.Current(store::FileKind::CTR);
+    // The link is read first: an operation may fetch records of its own.
     const int16_t next = store::ctr::NextOp(ctr);
     if (!visit(ctr)) return;
-    if (next < 0 || !walk.Enter(next)) return;
-    record = next;
+    if (walked == kMaxRecords || !chain.Follow(next)) return;
   }
 }
 

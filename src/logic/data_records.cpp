@@ -5,6 +5,7 @@
 
 #include "logic/number_format.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_chains.h"
 #include "store/record_layouts.h"
 
@@ -39,15 +40,12 @@ struct WalkEnd {
 // record already passed, which would otherwise send the walk round for ever. A first record past
 // the end is no chain at all: the old player read whatever the buffer held.
 WalkEnd WalkChain(store::RecordStore& store, int16_t first, int target) {
-  if (first < 0 || !store::FetchRecord(store, first, "DAT")) return {};
-  store::ChainWalk walk(store, FileKind::DAT);
-  walk.Enter(first);
+  if (first < 0) return {};
+  store::ChainCursor chain(store, FileKind::DAT);
+  if (!chain.Start(first)) return {};
   WalkEnd end{.record = first, .place = 0};
-  while (end.place < target) {
-    const int16_t next = store::dat::NextData(store.Current(FileKind::DAT));
-    if (!walk.Enter(next)) break;
-    store::FetchRecord(store, next, "DAT");
-    end = {.record = next, .place = end.place + 1};
+  while (end.place < target && chain.Advance()) {
+    end = {.record = chain.Record(), .place = end.place + 1};
   }
   return end;
 }
@@ -105,15 +103,16 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
   std::fill(std::copy_n(text.begin(), length, slot.begin()), slot.end(), uint8_t{0});
   // A free record that a chain leads to holds that chain's items once an answer is in it, so it
   // must not be handed out again as a free one.
-  if (store::dat::NextData(record) == -2) store::dat::SetNextData(record, -1);
+  if (store::dat::NextData(record) == store::kFreeLink) store::dat::SetNextData(record, -1);
   const store::WriteOutcome outcome = store::WriteRecord(store, end.record, "DAT");
   ShowWriteProblem(display, outcome, end.record, "DAT");
 }
 
 int16_t ResolveItem(const Counters& counters, int16_t stored) {
-  if (stored >= 1) return stored;
+  const std::optional<int> named = store::counter_ref::CounterOfItem(stored);
+  if (!named) return stored;
   // -32768 would name counter 32768, which does not exist: no item, as for a counter holding 0.
-  const int counter = -static_cast<int>(stored);
+  const int counter = *named;
   if (counter >= kCounterCount) return 0;
   const double value = std::round(CounterValue(counters, counter));
   return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));

@@ -5,19 +5,19 @@
 #include "logic/counter_records.h"
 #include "platform/key_bytes.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
 namespace {
 
-constexpr double kCounterReferenceBase = 10000000.0;
-
-// A bound above 9999999 names a counter: bound - 10000000, rounded half away from zero. A
-// reference to no counter (below 0 or above 255) is taken as the plain number, so such an exit
-// still compares against something definite rather than against memory past the counters.
+// A bound may name a counter (store::counter_ref), rounded half away from zero. A reference to no
+// counter (below 0 or above 255) is taken as the plain number, so such an exit still compares
+// against something definite rather than against memory past the counters.
 double ResolveBound(const Counters& counters, double bound) {
-  if (bound <= 9999999.0) return bound;
-  const std::optional<int> number = CounterNumber(bound - kCounterReferenceBase);
+  const std::optional<double> named = store::counter_ref::CounterOfExitBound(bound);
+  if (!named) return bound;
+  const std::optional<int> number = CounterNumber(*named);
   return number ? CounterValue(counters, *number) : bound;
 }
 
@@ -50,10 +50,10 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
   uint8_t default_char = 0;
   uint8_t deciding_char = 0;
 
-  store::ChainWalk walk(store, store::FileKind::XKY);
-  walk.Enter(first);
-  store::FetchRecord(store, first, "XKY");
-  for (int16_t record = first;;) {
+  store::ChainCursor chain(store, store::FileKind::XKY);
+  chain.Start(first);
+  do {
+    const int16_t record = chain.Record();
     const std::span<const uint8_t> key = store.Current(store::FileKind::XKY);
     ++decision.exitKeyOrdinal;
     const uint8_t key_char = store::xky::Char(key);
@@ -71,11 +71,7 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
       default_record = record;
       default_seen = true;
     }
-    const int16_t next = store::xky::NextKey(key);
-    if (next < 0 || !walk.Enter(next)) break;
-    store::FetchRecord(store, next, "XKY");
-    record = next;
-  }
+  } while (chain.Advance());
 
   if (!found && default_seen) {
     decision.next_frame = default_target;
@@ -101,7 +97,7 @@ std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& co
   // The place in the exit chain carries over from one exit test to the next. A frame without an
   // exit chain has no exits to take: its tests find nothing, whatever the XIT buffer still holds
   // from an earlier frame.
-  store::ChainWalk exit_walk(store, store::FileKind::XIT);
+  store::ChainCursor exit_chain(store, store::FileKind::XIT);
   bool exit_chain_started = false;
   bool exit_chain_ended = first_xit < 0;
   std::optional<int16_t> target;
@@ -113,18 +109,16 @@ std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& co
     // and a count that is not a whole number is rounded up by the comparison.
     const double count = store::ctr::Operand(op);
     for (int taken = 0; taken < count || taken == 0; ++taken) {
-      int16_t xit = first_xit;
       if (exit_chain_started) {
-        xit = store::xit::NextExit(store.Current(store::FileKind::XIT));
-        if (xit < 0 || !exit_walk.Enter(xit)) {
+        if (!exit_chain.Advance()) {
           exit_chain_ended = true;
           break;
         }
       } else {
-        exit_walk.Enter(xit);
+        exit_chain.Start(first_xit);
         exit_chain_started = true;
       }
-      store::FetchRecord(store, xit, "XIT");
+      const int16_t xit = exit_chain.Record();
       const std::span<const uint8_t> exit = store.Current(store::FileKind::XIT);
       const double low = ResolveBound(counters, store::xit::Low(exit));
       const double high = ResolveBound(counters, store::xit::High(exit));

@@ -8,6 +8,7 @@
 #include "screen/line_editor.h"
 #include "screen/text_output.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 
 namespace lectern::logic {
@@ -18,7 +19,7 @@ constexpr uint8_t kDown = platform::ScanCodeOf(platform::PcKey::Down);
 constexpr uint8_t kLeft = platform::ScanCodeOf(platform::PcKey::Left);
 constexpr uint8_t kRight = platform::ScanCodeOf(platform::PcKey::Right);
 
-enum class FieldMode : uint8_t { Show = 0, Enter = 1, ShowThenEdit = 2 };
+using store::FieldMode;
 
 std::span<const uint8_t> Field(const store::RecordStore& store) {
   return store.Current(store::FileKind::INP);
@@ -132,15 +133,11 @@ void RunInputFields(store::RecordStore& store, const Counters& counters, screen:
   // KeyChar, so that the end key typed ahead still ends the first field.
   while (screen::KeyWaiting(display.pc)) screen::GetKey(keys, display.pc);
   // A chain that links back to a field already run, or past the end of the file, ends there.
-  store::ChainWalk walk(store, store::FileKind::INP);
-  walk.Enter(first);
-  store::FetchRecord(store, first, "INP");
-  for (;;) {
+  store::ChainCursor chain(store, store::FileKind::INP);
+  chain.Start(first);
+  do {
     RunField(store, counters, keys, display);
-    const int16_t next = store::inp::NextField(Field(store));
-    if (next < 0 || !walk.Enter(next)) break;
-    store::FetchRecord(store, next, "INP");
-  }
+  } while (chain.Advance());
   keys.KeyCode = 0;
   keys.KeyChar = 0;
 }

@@ -64,58 +64,31 @@ void CombineWithBackground(std::span<const uint8_t> picture, const PictureState&
   }
 }
 
-}  // namespace
+// Where a picture lies against its window, in pixels, and its rows' length in bytes.
+struct Placement {
+  Wide x = 0;  // relative to the window
+  Wide y = 0;
+  Wide width = 0;
+  Wide height = 0;  // the rows that lie wholly in the picture's buffer
+  Wide row_bytes = 0;
+  Wide window_width = 0;
+  Wide window_height = 0;
+};
 
-void SetImgView(platform::Graphics& graphics, ImgView& view, int16_t left, int16_t top,
-                int16_t right, int16_t bottom, bool clip) {
-  // The viewport refuses a rectangle that is reversed or reaches off the screen and stays where
-  // it was, which would leave the cuts following one window and the drawing origin another. So
-  // the corners are put in order and brought onto the screen first: a window drawn a little past
-  // the screen's edge shows what of it the screen has.
-  const auto on_screen = [](int16_t a, int16_t max) {
-    return static_cast<int16_t>(std::clamp<int16_t>(a, 0, max));
-  };
-  const int16_t x1 = on_screen(std::min(left, right), graphics.GetMaxX());
-  const int16_t x2 = on_screen(std::max(left, right), graphics.GetMaxX());
-  const int16_t y1 = on_screen(std::min(top, bottom), graphics.GetMaxY());
-  const int16_t y2 = on_screen(std::max(top, bottom), graphics.GetMaxY());
-  graphics.SetViewPort(x1, y1, x2, y2, clip);
-  view = {x1, y1, static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1)};
-}
-
-void ShowImg(platform::Graphics& graphics, const PictureState& state, ImgDrawBuffers& buffers,
-             int16_t x, int16_t y, std::span<const uint8_t> picture, uint8_t mode) {
-  // Only a buffer's worth of the picture is ever read, whatever span the caller hands over.
-  const std::span<const uint8_t> source =
-      picture.first(std::min(picture.size(), kPictureBufferBytes));
-  if (source.size() < kBitmapHeaderBytes) return;
+// Draws the part of a picture that lies in its window, which it overlaps: whole rows above and
+// below the window are dropped, the pixels left of it shifted out of every row, and those right
+// of it cleared, into `cut`, which PutImage then draws.
+void PutCutImage(platform::Graphics& graphics, std::span<const uint8_t> drawn, const Placement& at,
+                 std::span<uint8_t> cut, uint8_t mode) {
   const int bpp = graphics.BitsPerPixel();
   const int ppb = graphics.PixelsPerByte();
-  const Wide width = ReadWord(source, 0) + 1;
-  const Wide row_bytes = RowBytes(width, ppb);
-  // A header may claim more rows than the buffer holds: the picture is as tall as the rows that
-  // lie wholly in it, as PutImage draws it. A row wider than the buffer leaves no row at all.
-  const Wide height =
-      std::min(ReadWord(source, 2) + 1, (static_cast<Wide>(source.size()) - kHeader) / row_bytes);
-  const Wide window_width = Wide{state.view.max_x} + 1;
-  const Wide window_height = Wide{state.view.max_y} + 1;
-  if (height <= 0 || window_width <= 0 || window_height <= 0) return;
-  // Wholly outside the window: nothing to draw, and nothing to combine either.
-  if (x > window_width - 1 || y > window_height - 1 || x + width <= 0 || y + height <= 0) return;
-
-  std::span<const uint8_t> drawn = source;
-  if (mode == static_cast<uint8_t>(ImgMode::Transparent)) {
-    CombineWithBackground(source, state, Wide{x} + state.view.left, Wide{y} + state.view.top,
-                          row_bytes, height, ppb, buffers.combined);
-    drawn = std::span<const uint8_t>(buffers.combined).first(source.size());
-    mode = static_cast<uint8_t>(ImgMode::Copy);
-  }
-
-  if (x >= 0 && y >= 0 && x + width <= window_width && y + height <= window_height) {
-    graphics.PutImage(x, y, drawn, mode);
-    return;
-  }
-
+  const Wide x = at.x;
+  const Wide y = at.y;
+  const Wide width = at.width;
+  const Wide height = at.height;
+  const Wide row_bytes = at.row_bytes;
+  const Wide window_width = at.window_width;
+  const Wide window_height = at.window_height;
   // Top and bottom: whole rows are dropped.
   const Wide first_row = y < 0 ? -Wide{y} : 0;
   const Wide cut_y = Wide{y} + first_row;
@@ -126,7 +99,6 @@ void ShowImg(platform::Graphics& graphics, const PictureState& state, ImgDrawBuf
   const bool right_cut = cut_x + (width - dropped) > window_width;
   const Wide cut_width = right_cut ? window_width - cut_x : width - dropped;
   const Wide cut_row_bytes = RowBytes(cut_width, ppb);
-  const std::span<uint8_t> cut(buffers.cut);
 
   // A single row left on the window's top or bottom line is drawn as two rows, with a row of
   // zeros below it (top line) or above it (bottom line). The zero row may lie outside the window
@@ -175,6 +147,68 @@ void ShowImg(platform::Graphics& graphics, const PictureState& state, ImgDrawBuf
   WriteWord(cut, 2, cut_rows - 1);
   graphics.PutImage(static_cast<int>(cut_x), static_cast<int>(cut_y - zero_above),
                     cut.first(static_cast<size_t>(kHeader + cut_rows * cut_row_bytes)), mode);
+}
+
+}  // namespace
+
+void SetImgView(platform::Graphics& graphics, ImgView& view, int16_t left, int16_t top,
+                int16_t right, int16_t bottom, bool clip) {
+  // The viewport refuses a rectangle that is reversed or reaches off the screen and stays where
+  // it was, which would leave the cuts following one window and the drawing origin another. So
+  // the corners are put in order and brought onto the screen first: a window drawn a little past
+  // the screen's edge shows what of it the screen has.
+  const auto on_screen = [](int16_t a, int16_t max) {
+    return static_cast<int16_t>(std::clamp<int16_t>(a, 0, max));
+  };
+  const int16_t x1 = on_screen(std::min(left, right), graphics.GetMaxX());
+  const int16_t x2 = on_screen(std::max(left, right), graphics.GetMaxX());
+  const int16_t y1 = on_screen(std::min(top, bottom), graphics.GetMaxY());
+  const int16_t y2 = on_screen(std::max(top, bottom), graphics.GetMaxY());
+  graphics.SetViewPort(x1, y1, x2, y2, clip);
+  view = {x1, y1, static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1)};
+}
+
+void ShowImg(platform::Graphics& graphics, const PictureState& state, ImgDrawBuffers& buffers,
+             int16_t x, int16_t y, std::span<const uint8_t> picture, uint8_t mode) {
+  // Only a buffer's worth of the picture is ever read, whatever span the caller hands over.
+  const std::span<const uint8_t> source =
+      picture.first(std::min(picture.size(), kPictureBufferBytes));
+  if (source.size() < kBitmapHeaderBytes) return;
+  const int ppb = graphics.PixelsPerByte();
+  const Wide width = ReadWord(source, 0) + 1;
+  const Wide row_bytes = RowBytes(width, ppb);
+  // A header may claim more rows than the buffer holds: the picture is as tall as the rows that
+  // lie wholly in it, as PutImage draws it. A row wider than the buffer leaves no row at all.
+  const Wide height =
+      std::min(ReadWord(source, 2) + 1, (static_cast<Wide>(source.size()) - kHeader) / row_bytes);
+  const Wide window_width = Wide{state.view.max_x} + 1;
+  const Wide window_height = Wide{state.view.max_y} + 1;
+  if (height <= 0 || window_width <= 0 || window_height <= 0) return;
+  // Wholly outside the window: nothing to draw, and nothing to combine either.
+  if (x > window_width - 1 || y > window_height - 1 || x + width <= 0 || y + height <= 0) return;
+
+  std::span<const uint8_t> drawn = source;
+  if (mode == static_cast<uint8_t>(ImgMode::Transparent)) {
+    CombineWithBackground(source, state, Wide{x} + state.view.left, Wide{y} + state.view.top,
+                          row_bytes, height, ppb, buffers.combined);
+    drawn = std::span<const uint8_t>(buffers.combined).first(source.size());
+    mode = static_cast<uint8_t>(ImgMode::Copy);
+  }
+
+  if (x >= 0 && y >= 0 && x + width <= window_width && y + height <= window_height) {
+    graphics.PutImage(x, y, drawn, mode);
+    return;
+  }
+
+  PutCutImage(graphics, drawn,
+              {.x = x,
+               .y = y,
+               .width = width,
+               .height = height,
+               .row_bytes = row_bytes,
+               .window_width = window_width,
+               .window_height = window_height},
+              buffers.cut, mode);
 }
 
 }  // namespace lectern::pictures

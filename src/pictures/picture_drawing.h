@@ -10,13 +10,14 @@
 #include "pictures/img_file.h"
 #include "pictures/picture_state.h"
 #include "platform/graphics.h"
+#include "store/coded_fields.h"
 
 namespace lectern::pictures {
 
 // The drawing modes of a picture entry: the five raster operations of PutImage, and a
 // transparent mode that combines the picture with the background screen through MaskBuf and
 // then copies it.
-enum class ImgMode : uint8_t { Copy = 0, Xor = 1, Or = 2, And = 3, Not = 4, Transparent = 5 };
+using ImgMode = store::PictureMode;
 
 // Makes the rectangle (screen pixels, inclusive) the viewport and remembers it in view for
 // ShowImg's cutting.

@@ -13,17 +13,17 @@
 #include "screen/keyboard.h"
 #include "screen/window_stack.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/record_layouts.h"
 
 namespace lectern::pictures {
 namespace {
 
-constexpr int16_t kCounterReferenceBase = 10000;
-constexpr uint8_t kXorMode = 1;
-constexpr uint8_t kTransparentMode = 5;
+constexpr auto kXorMode = static_cast<uint8_t>(store::PictureMode::Xor);
+constexpr auto kTransparentMode = static_cast<uint8_t>(store::PictureMode::Transparent);
 constexpr std::string_view kNewBackground = "NEWBACK";
 
-enum class WindowKind : uint8_t { Save = 1, PutBack = 2, SaveForFrame = 3 };
+using store::WindowKind;
 
 // The low 16 bits of a whole number as a signed value. fmod is exact at every magnitude, so a
 // counter far beyond the 32-bit range still gives a definite position instead of an undefined
@@ -120,8 +120,9 @@ void DrawEntry(PictureState& state, store::RecordStore& store, const logic::Coun
 }  // namespace
 
 int16_t PicValue(const logic::Counters& counters, int16_t v) {
-  if (v < kCounterReferenceBase) return v;
-  const int counter = v - kCounterReferenceBase;
+  const std::optional<int> named = store::counter_ref::CounterOfPictureValue(v);
+  if (!named) return v;
+  const int counter = *named;
   // Values above 10255 name no counter; like an exit bound that names none, such a value is
   // taken as the plain number, which lies far outside any window.
   if (counter >= logic::kCounterCount) return v;
@@ -167,8 +168,8 @@ bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::
   const int16_t top = store::piw::Top(window);
   const int16_t right = store::piw::Right(window);
   const int16_t bottom = store::piw::Bottom(window);
-  if (kind == WindowKind::PutBack) screen::PopGraphWin(display.stacks, display.s, display.pc);
-  if (kind == WindowKind::Save || kind == WindowKind::SaveForFrame) {
+  if (kind == WindowKind::CloseLast) screen::PopGraphWin(display.stacks, display.s, display.pc);
+  if (kind == WindowKind::Open || kind == WindowKind::OpenForFrame) {
     screen::PushGraphWin(display.stacks, display.s, display.pc, left, top, right, bottom);
   }
   SetImgView(display.pc.graphics, state.view, left, top, right, bottom, /*clip=*/false);
@@ -177,17 +178,13 @@ bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::
   if (first >= 0) {
     // A chain that links back to an entry already drawn, or to one the file does not have, ends
     // there: every entry is drawn at most once a frame.
-    store::ChainWalk walk(store, store::FileKind::PIC);
-    walk.Enter(first);
-    store::FetchRecord(store, first, "PIC");
-    for (;;) {
+    store::ChainCursor chain(store, store::FileKind::PIC);
+    chain.Start(first);
+    do {
       DrawEntry(state, store, counters, display);
-      const int16_t next = store::pic::NextPicture(store.Current(store::FileKind::PIC));
-      if (next < 0 || !walk.Enter(next)) break;
-      store::FetchRecord(store, next, "PIC");
-    }
+    } while (chain.Advance());
   }
-  return kind == WindowKind::SaveForFrame;
+  return kind == WindowKind::OpenForFrame;
 }
 
 }  // namespace lectern::pictures

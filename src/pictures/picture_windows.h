@@ -14,7 +14,7 @@
 
 namespace lectern::pictures {
 
-// A PIC position or count: below 10000 the value itself, otherwise the counter v - 10000,
+// A PIC position or count: the value itself, or the counter it names (store::counter_ref),
 // rounded half away from zero, of which the low 16 bits count as a signed value.
 int16_t PicValue(const logic::Counters& counters, int16_t v);
 

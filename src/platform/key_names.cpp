@@ -1,9 +1,11 @@
 #include "platform/key_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/near_names.h"
 #include "platform/pc_keys.h"
 
 namespace lectern::platform {
@@ -121,6 +123,34 @@ std::string KeyName(Key key) {
 Key OrdinaryKey(uint8_t character) {
   const std::optional<PcKey> key = KeyTypingCharacter(character);
   return Key{character, key ? ScanCodeOf(*key) : uint8_t{0}};
+}
+
+std::string KeyNameSuggestion(std::string_view name, std::span<const std::string> more_names) {
+  std::vector<std::string> names(more_names.begin(), more_names.end());
+  for (const NamedKey& key : KeyNameTable()) names.push_back(key.name);
+  // Names of keys in other programs' words, which are too far from ours for edit distance to
+  // find.
+  struct Synonym {
+    std::string_view other;
+    std::string_view ours;
+  };
+  static constexpr Synonym kSynonyms[] = {
+      {"Return", "Enter"}, {"CR", "Enter"}, {"None", "NoKey"}, {"BS", "Backspace"}};
+  const auto same_word = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (const Synonym& synonym : kSynonyms) {
+    if (same_word(name, synonym.other) &&
+        std::find(names.begin(), names.end(), synonym.ours) != names.end()) {
+      return "; did you mean '" + std::string(synonym.ours) + "'?";
+    }
+  }
+  // Two letters are too few to guess from: "ab" is no mistyped "Tab".
+  if (name.size() <= 2) return "";
+  return DidYouMean(name, names);
 }
 
 }  // namespace lectern::platform

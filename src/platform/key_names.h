@@ -25,6 +25,11 @@ std::span<const NamedKey> KeyNameTable();
 // The key a name stands for, ignoring case; nothing for a name that is not in the table.
 std::optional<Key> KeyByName(std::string_view name);
 
+// "; did you mean 'Enter'?" for a key name that is not in the table but close to a name of it or
+// of `more_names` (names a reader knows besides the table's), or another program's word for a
+// key ("Return"); "" when no name is close.
+std::string KeyNameSuggestion(std::string_view name, std::span<const std::string> more_names = {});
+
 // The canonical name of a key, or for a key without a name a form that the key script reads back
 // as the same key: "\"a\"" for a printable character, "char:N" for another ordinary key, "scan:N"
 // for an extended key. An ordinary key is named by its character alone, as the player reads

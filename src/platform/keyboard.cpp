@@ -25,6 +25,11 @@ int KeysWaiting(const Keyboard& keyboard) {
   return keyboard.count;
 }
 
+bool AwaitsKey(const Keyboard& keyboard, IdleKind kind) {
+  if (kind == IdleKind::BlockingRead) return true;
+  return keyboard.awaiting_key && keyboard.count == 0 && !keyboard.pending_scan;
+}
+
 bool KeyPressed(Machine& pc) {
   Keyboard& keyboard = pc.keyboard;
   const auto waiting = [&] { return keyboard.pending_scan.has_value() || keyboard.count > 0; };

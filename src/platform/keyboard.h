@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/host.h"
+
 namespace lectern::platform {
 
 struct Machine;
@@ -29,7 +31,15 @@ struct Keyboard {
   int count = 0;                        // keys waiting
   std::optional<uint8_t> pending_scan;  // second byte of an extended key already half read
   LastKeyboardOp last_op = LastKeyboardOp::Other;
+  // Set while the player runs a loop that only a key ends (a blinking message, the line editor's
+  // cursor): its wait steps then wait for the learner, as a blocking read does, and not for time
+  // to pass. A Host may hold its keys back until such a moment.
+  bool awaiting_key = false;
 };
+
+// True when the player waits for the learner at this idle moment: in a blocking read, or in a
+// loop that only a key ends, with no key waiting yet.
+bool AwaitsKey(const Keyboard& keyboard, IdleKind kind);
 
 // Puts a key into the buffer as the keyboard interrupt would. Returns false, dropping the key,
 // when the buffer is full.

@@ -78,9 +78,10 @@ RgbImage RenderText(const TextConsole& console, BlinkPhase phase) {
       const size_t cell = (static_cast<size_t>(row) * kTextColumns + column) * 2;
       const uint8_t code = console.video_memory[cell];
       const uint8_t attribute = console.video_memory[cell + 1];
-      const Rgb background = cga[(attribute >> 4) & 7];
-      const bool hidden = (attribute & 0x80) != 0 && phase == BlinkPhase::Hidden;
-      const std::array<Rgb, 2> colours = {background, hidden ? background : cga[attribute & 15]};
+      const Rgb background = cga[BackgroundOf(attribute)];
+      const bool hidden = (attribute & kBlinkBit) != 0 && phase == BlinkPhase::Hidden;
+      const std::array<Rgb, 2> colours = {background,
+                                          hidden ? background : cga[ForegroundOf(attribute)]};
       const auto glyph = AdapterGlyph(code);
       for (int dy = 0; dy < kCellPx; ++dy) {
         const size_t y = static_cast<size_t>(row) * kCellPx + dy;

@@ -21,6 +21,19 @@ enum class ConsoleOutput : uint8_t {
   Bios,         // graphics mode: characters are drawn into the frame buffer
 };
 
+// The bits of a text attribute: the foreground colour, the background colour, and blink.
+inline constexpr uint8_t kForegroundBits = 0x0F;
+inline constexpr uint8_t kBackgroundBits = 0x70;
+inline constexpr int kBackgroundShift = 4;
+inline constexpr uint8_t kBlinkBit = 0x80;
+
+constexpr uint8_t ForegroundOf(uint8_t attribute) {
+  return attribute & kForegroundBits;
+}
+constexpr uint8_t BackgroundOf(uint8_t attribute) {
+  return static_cast<uint8_t>((attribute & kBackgroundBits) >> kBackgroundShift);
+}
+
 struct TextConsole {
   std::array<uint8_t, kTextMemoryBytes> video_memory{};
   ConsoleOutput output = ConsoleOutput::VideoMemory;

@@ -26,4 +26,12 @@ void WaitOrKey(platform::Machine& pc, uint8_t n) {
   }
 }
 
+AwaitingKey::AwaitingKey(platform::Machine& pc) : pc_(pc), before_(pc.keyboard.awaiting_key) {
+  pc_.keyboard.awaiting_key = true;
+}
+
+AwaitingKey::~AwaitingKey() {
+  pc_.keyboard.awaiting_key = before_;
+}
+
 }  // namespace lectern::screen

@@ -28,4 +28,18 @@ void GetKey(KeyState& keys, platform::Machine& pc);
 // Waits n steps of 10 ms, each skipped once a key is waiting; the key is not read.
 void WaitOrKey(platform::Machine& pc, uint8_t n);
 
+// Marks, for its lifetime, a loop that runs until a key arrives (platform::Keyboard's
+// awaiting_key), so that a Host can tell waiting for the learner from waiting for time.
+class AwaitingKey {
+ public:
+  explicit AwaitingKey(platform::Machine& pc);
+  ~AwaitingKey();
+  AwaitingKey(const AwaitingKey&) = delete;
+  AwaitingKey& operator=(const AwaitingKey&) = delete;
+
+ private:
+  platform::Machine& pc_;
+  bool before_;
+};
+
 }  // namespace lectern::screen

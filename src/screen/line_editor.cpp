@@ -188,6 +188,7 @@ class LineEditor {
     // In an own font the cursor is drawn as wide as the character under it, so that it hides it
     // and the character, drawn the same way, hides the cursor again. A byte, like the setting.
     if (own_font_) s_.FixedGlyphWidth = static_cast<uint8_t>(Width(under) - s_.CharSpacing);
+    const AwaitingKey awaiting(pc_);
     do {
       Put(x, glyph);
       WaitOrKey(pc_, kBlinkSteps);

@@ -19,6 +19,7 @@ constexpr uint8_t kBlinkSteps = 30;
 void BlinkText(ScreenState& s, platform::Machine& pc, int16_t col, int16_t row,
                std::string_view text) {
   text = text.substr(0, kMaxTextBytes);
+  const AwaitingKey awaiting(pc);
   do {
     WriteAt(s, pc, col, row, text);
     WaitOrKey(pc, kBlinkSteps);

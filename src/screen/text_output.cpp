@@ -39,9 +39,11 @@ void SetColours(ScreenState& s, platform::Machine& pc, uint16_t ink, uint16_t pa
     return;
   }
   uint8_t attribute = pc.console.attribute;
-  attribute = static_cast<uint8_t>((attribute & 0x70) | (ink & 0x0F));
-  if (ink > 15) attribute |= 0x80;
-  attribute = static_cast<uint8_t>((attribute & 0x8F) | ((paper & 7) << 4));
+  attribute = static_cast<uint8_t>((attribute & platform::kBackgroundBits) |
+                                   (ink & platform::kForegroundBits));
+  if (ink > 15) attribute |= platform::kBlinkBit;
+  attribute = static_cast<uint8_t>((attribute & (platform::kBlinkBit | platform::kForegroundBits)) |
+                                   ((paper & 7) << platform::kBackgroundShift));
   pc.console.attribute = attribute;
 }
 

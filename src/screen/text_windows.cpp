@@ -45,10 +45,9 @@ void ShowWindowText(store::RecordStore& store, const Display& display, int16_t f
   // The row counts as a byte, as the window's top row is taken.
   auto row = static_cast<uint8_t>(store::txw::Top(Window(store)));
   LineBuffer line;
-  store::ChainWalk walk(store, store::FileKind::TXT);
-  walk.Enter(first_text);
-  store::FetchRecord(store, first_text, "TXT");
-  for (;;) {
+  store::ChainCursor chain(store, store::FileKind::TXT);
+  chain.Start(first_text);
+  do {
     const std::span<const uint8_t> record = store.Current(store::FileKind::TXT);
     for (const uint8_t ch : store::txt::Text(record)) {
       if (ch == kLineFeed) {
@@ -59,20 +58,16 @@ void ShowWindowText(store::RecordStore& store, const Display& display, int16_t f
         line.Add(ch);
       }
     }
-    const int16_t next = store::txt::NextText(record);
-    if (next < 0 || !walk.Enter(next)) break;
-    store::FetchRecord(store, next, "TXT");
-  }
+  } while (chain.Advance());
   if (!line.Empty()) WriteAt(display.s, display.pc, left, row, line.Text());
 }
 
 }  // namespace
 
 FontChoice UnpackFontByte(uint8_t b) {
-  if (b == 255) return {0, 0};
-  const auto spacing = static_cast<uint8_t>((b & 0x38) >> 3);
-  const auto font = static_cast<uint8_t>(b & 7);
-  return {font <= kFontSlots ? font : kKeepFont, spacing};
+  if (b == store::txw_font::kAdapterFontByte) return {0, 0};
+  const uint8_t font = store::txw_font::Font(b);
+  return {font <= kFontSlots ? font : kKeepFont, store::txw_font::Spacing(b)};
 }
 
 void ApplyTextStyle(const store::RecordStore& store, const FontTable& fonts,
@@ -93,10 +88,9 @@ void ApplyTextStyle(const store::RecordStore& store, const FontTable& fonts,
 bool ShowTextWindows(store::RecordStore& store, const FontTable& fonts, const Display& display,
                      int16_t first) {
   bool temporary = false;
-  store::ChainWalk walk(store, store::FileKind::TXW);
-  walk.Enter(first);
-  store::FetchRecord(store, first, "TXW");
-  for (;;) {
+  store::ChainCursor chain(store, store::FileKind::TXW);
+  chain.Start(first);
+  do {
     const std::span<const uint8_t> window = Window(store);
     const auto kind = static_cast<WindowKind>(store::txw::WindowKind(window));
     // Each window of the chain overwrites the flag: the last one's kind decides.
@@ -112,10 +106,7 @@ bool ShowTextWindows(store::RecordStore& store, const FontTable& fonts, const Di
     if (const int16_t first_text = store::txw::FirstText(Window(store)); first_text >= 0) {
       ShowWindowText(store, display, first_text);
     }
-    const int16_t next = store::txw::NextWindow(Window(store));
-    if (next < 0 || !walk.Enter(next)) break;
-    store::FetchRecord(store, next, "TXW");
-  }
+  } while (chain.Advance());
   return temporary;
 }
 

@@ -7,12 +7,12 @@
 
 #include "screen/fonts.h"
 #include "screen/messages.h"
+#include "store/coded_fields.h"
 #include "store/record_store.h"
 
 namespace lectern::screen {
 
-// What a TXW record's WindowKind asks for; any other value draws over the screen as Draw does.
-enum class WindowKind : uint8_t { Draw = 0, Open = 1, CloseLast = 2, OpenForFrame = 3 };
+using store::WindowKind;
 
 struct FontChoice {
   uint8_t font = 0;  // 0 to 4, or kKeepFont

@@ -78,6 +78,7 @@ void RunPass(Player& player) {
   store::FetchRecord(player.store, player.CurrentFrame, "MOM");
   store::ResolveVariantFrame(player.frame_names, player.store);
   ++player.passes;
+  player.pass_frame = player.CurrentFrame;
   if (player.options.trace != nullptr) *player.options.trace << TraceLine(player) << std::flush;
   if (player.pc.host != nullptr) player.pc.host->PassStarted(player.pc);
   RunFrame(player);

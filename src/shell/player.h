@@ -67,8 +67,10 @@ struct Player {
   bool TextWindowTemporary = false;
   // The lesson folder, from which every lesson and picture file is opened.
   std::filesystem::path WorkDir;
-  // Frame passes started so far.
+  // Frame passes started so far, and the frame the latest of them runs (CurrentFrame as it was
+  // when the pass started), for saying where a run stopped.
   uint64_t passes = 0;
+  int16_t pass_frame = 0;
 };
 
 }  // namespace lectern::shell

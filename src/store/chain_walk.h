@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "store/file_kinds.h"
+#include "store/record_layouts.h"
 #include "store/record_store.h"
 
 namespace lectern::store {
@@ -66,6 +67,53 @@ class ChainWalk {
   std::vector<uint32_t> own_marks_;
   uint32_t* marks_ = nullptr;
   uint32_t stamp_ = 0;
+};
+
+// The one walk along a chain of records: each record in link order, fetched into the kind's
+// current buffer, the guard above asked before every link. A walk goes
+//   ChainCursor chain(store, kind);
+//   chain.Start(first);
+//   do { ...use chain.Record() and the current buffer... } while (chain.Advance());
+// A link that is negative, leads past the end of the records or back to one already passed ends
+// the walk.
+class ChainCursor {
+ public:
+  ChainCursor(RecordStore& store, FileKind kind)
+      : store_(store), kind_(kind), guard_(store, kind) {}
+
+  // Fetches the first record (`first` not negative). False when it does not exist: the buffer
+  // keeps what it held, and a walk that goes on anyway sees that.
+  bool Start(int16_t first) {
+    guard_.Enter(first);
+    record_ = first;
+    return FetchRecord(store_, first, kind_);
+  }
+  // Takes `next` as the next record without fetching it; false when the chain ends there.
+  bool Enter(int16_t next) {
+    if (next < 0 || !guard_.Enter(next)) return false;
+    record_ = next;
+    return true;
+  }
+  // Fetches the record last entered (which exists: the guard lets only those in).
+  void Fetch() { FetchRecord(store_, record_, kind_); }
+  // Enters and fetches `next`, a link the caller read itself (where the buffer may change before
+  // the link is followed).
+  bool Follow(int16_t next) {
+    if (!Enter(next)) return false;
+    Fetch();
+    return true;
+  }
+  // Follows the link of the record in the current buffer.
+  bool Advance() { return Follow(ReadLink(store_.Current(kind_), NextLink(kind_))); }
+
+  // The number of the record the walk is on.
+  int16_t Record() const { return record_; }
+
+ private:
+  RecordStore& store_;
+  FileKind kind_;
+  ChainWalk guard_;
+  int16_t record_ = -1;
 };
 
 }  // namespace lectern::store

@@ -68,7 +68,8 @@ constexpr std::string_view Extension(FileKind kind) {
                                 : file_kind_detail::kKinds[KindIndex(kind)].extension;
 }
 
-// The kind whose tag equals the first three characters of `tag` exactly (case matters), or None.
+// The kind whose tag equals the first three characters of `tag` exactly (case matters), or None:
+// the checked form for tags that come from outside (files, command lines, tests' tables).
 constexpr FileKind KindOfTag(std::string_view tag) {
   tag = tag.substr(0, 3);
   for (const FileKind kind : kAllFileKinds) {
@@ -76,5 +77,27 @@ constexpr FileKind KindOfTag(std::string_view tag) {
   }
   return FileKind::None;
 }
+
+namespace file_kind_detail {
+// Not constexpr: reaching it while a RecordTag is made stops the build.
+inline void NoSuchRecordTag() {}
+}  // namespace file_kind_detail
+
+// A record kind named by its tag where the program names it, as in FetchRecord(store, n, "XKY").
+// It is made only from a string literal that is one of the ten tags, at compile time, so a
+// misspelt tag ("XKZ") does not build; a tag read at run time goes through KindOfTag instead.
+class RecordTag {
+ public:
+  template <size_t N>
+  consteval RecordTag(const char (&tag)[N])  // NOLINT(google-explicit-constructor): the point
+      : kind_(KindOfTag(std::string_view(tag, N - 1))) {
+    if (N != 4 || kind_ == FileKind::None) file_kind_detail::NoSuchRecordTag();
+  }
+  constexpr FileKind kind() const { return kind_; }
+  constexpr std::string_view tag() const { return Tag(kind_); }
+
+ private:
+  FileKind kind_;
+};
 
 }  // namespace lectern::store

@@ -9,8 +9,6 @@
 namespace lectern::store {
 namespace {
 
-// The link word of a free record.
-constexpr int16_t kFreeLink = -2;
 // Record numbers are 16-bit and never negative, so a kind has at most this many records that a
 // link can name.
 constexpr size_t kRecordNumbers = 32768;
@@ -92,18 +90,18 @@ void RestoreCurrent(RecordStore& store, FileKind kind) {
   records.current_number = records.second_number;
 }
 
-int16_t LastOfChain(RecordStore& store, std::string_view tag) {
-  const FileKind kind = KindOfTag(tag);
+int16_t LastOfChain(RecordStore& store, RecordTag tag) {
+  const FileKind kind = tag.kind();
   if (kind == FileKind::None || NextLink(kind).kind == FileKind::None) return -1;
   const int16_t first = OwnerLink(store, kind);
   // Any negative reference names no chain, and so does one past the end of the records: its
   // fetch would find nothing, and a walk over whatever the buffer held before means nothing.
-  if (first < 0 || !FetchRecord(store, first, tag)) return -1;
-  ChainWalk walk(store, kind);
-  walk.Enter(first);
+  if (first < 0) return -1;
+  ChainCursor chain(store, kind);
+  if (!chain.Start(first)) return -1;
   int16_t previous = -1;
-  int16_t record = first;
   for (;;) {
+    const int16_t record = chain.Record();
     const int16_t next = OwnLink(store, kind);
     if (next == kFreeLink) {
       if (previous < 0) return record;
@@ -112,17 +110,16 @@ int16_t LastOfChain(RecordStore& store, std::string_view tag) {
     }
     // A link past the end or back to a record already passed ends the chain at the record that
     // holds it: following it, the walk would never end.
-    if (next < 0 || !walk.Enter(next)) return record;
+    if (!chain.Enter(next)) return record;
     SaveCurrent(store, kind);
-    FetchRecord(store, next, tag);
+    chain.Fetch();
     previous = record;
-    record = next;
   }
 }
 
-WriteOutcome WriteRecord(RecordStore& store, int16_t n, std::string_view tag) {
+WriteOutcome WriteRecord(RecordStore& store, int16_t n, RecordTag tag) {
   if (n < 0) return WriteOutcome::NegativeNumber;
-  const FileKind kind = KindOfTag(tag);
+  const FileKind kind = tag.kind();
   if (kind != FileKind::DAT) return WriteOutcome::NotWritable;
   const size_t count = store.Count(kind);
   if (static_cast<size_t>(n) >= count) {
@@ -139,8 +136,8 @@ WriteOutcome WriteRecord(RecordStore& store, int16_t n, std::string_view tag) {
   return WriteOutcome::Written;
 }
 
-Appended AppendToChain(RecordStore& store, std::string_view tag, int16_t last) {
-  const FileKind kind = KindOfTag(tag);
+Appended AppendToChain(RecordStore& store, RecordTag tag, int16_t last) {
+  const FileKind kind = tag.kind();
   // Only DAT chains grow: the answers must be kept, and every other kind is as the lesson's
   // author made it.
   if (kind != FileKind::DAT) return {};

@@ -37,8 +37,8 @@ void RestoreCurrent(RecordStore& store, FileKind kind);
 // current buffer; -1, with the buffer untouched, when the owner names no chain. A record whose
 // link word is -2 is free and not part of the chain: when the walk comes to one, the record
 // before it is the last (the free record itself when it is the chain's first). `tag` names the
-// kind; an unknown tag gives -1.
-int16_t LastOfChain(RecordStore& store, std::string_view tag);
+// kind; a kind without chains (MOM) gives -1.
+int16_t LastOfChain(RecordStore& store, RecordTag tag);
 
 enum class WriteOutcome : uint8_t {
   Written,
@@ -50,7 +50,7 @@ enum class WriteOutcome : uint8_t {
 // Copies the kind's current buffer into record n of the store. Only DAT records (the stored
 // answers) can change during a run; for any other kind nothing is written. Looking for record n
 // sets WalkIndex as FetchRecord does.
-WriteOutcome WriteRecord(RecordStore& store, int16_t n, std::string_view tag);
+WriteOutcome WriteRecord(RecordStore& store, int16_t n, RecordTag tag);
 
 enum class AppendOutcome : uint8_t {
   Appended,
@@ -75,6 +75,6 @@ struct Appended {
 // and in its record of the store) names it. The new record is the first free record (link word
 // -2) from the kind's search position on, else a new record at the end of the kind's records: the
 // store grows in memory. `last` itself is never taken as the free record: it is part of a chain.
-Appended AppendToChain(RecordStore& store, std::string_view tag, int16_t last);
+Appended AppendToChain(RecordStore& store, RecordTag tag, int16_t last);
 
 }  // namespace lectern::store

@@ -213,6 +213,9 @@ std::span<const uint8_t> Text(std::span<const uint8_t> txt);
 int16_t NextText(std::span<const uint8_t> txt);
 }  // namespace txt
 
+// The link word of a free record: it belongs to no chain and may be taken for a new one.
+inline constexpr int16_t kFreeLink = -2;
+
 // Links between records. A link is a 16-bit record number at an offset, naming a record of a
 // kind; kind None stands for a field the record does not have.
 struct RecordLink {

@@ -98,16 +98,14 @@ void LoadLessonProgram(RecordStore& store, const platform::FileSystem& files,
 void LoadRecordFile(RecordStore& store, const platform::FileSystem& files, FileKind kind,
                     const std::filesystem::path& path);
 
-// Copies record n of the kind that `tag` names into the kind's current buffer and returns true.
-// A negative n or an unknown tag does nothing at all. When record n does not exist, the buffer
-// keeps its content, WalkIndex becomes the record count and the result is false; for CTR the
-// caller then shows "CTR record beyond end of file" (the store has no screen to show it on).
-// The tag is looked up here, so that a call with a literal tag comes down to the fetch of its
-// kind.
+// Copies record n of the kind into the kind's current buffer and returns true. A negative n or
+// kind None does nothing at all. When record n does not exist, the buffer keeps its content,
+// WalkIndex becomes the record count and the result is false; for CTR the caller then shows "CTR
+// record beyond end of file" (the store has no screen to show it on).
 bool FetchRecord(RecordStore& store, int16_t n, FileKind kind);
-inline bool FetchRecord(RecordStore& store, int16_t n, std::string_view tag) {
-  if (n < 0) return false;
-  return FetchRecord(store, n, KindOfTag(tag));
+// The same with the kind named by its tag, turned into the kind when the program is built.
+inline bool FetchRecord(RecordStore& store, int16_t n, RecordTag tag) {
+  return FetchRecord(store, n, tag.kind());
 }
 
 }  // namespace lectern::store

@@ -2,6 +2,7 @@
 // it: exit statuses, the output files, and where paths are taken from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "golden.h"
 #include "lesson_builder.h"
+#include "platform/picture_scaling.h"
 #include "platform/png_file.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -152,7 +154,6 @@ TEST_F(CommandLine, AMistakenFirstWordIsAnsweredWithWhatWasMeant) {
            Case{"buidl quiz.toml -o out", 64,
                 "lectern: buidl: no command, file or folder of that name; did you mean 'build'?"},
            {"plya", 64, "did you mean 'play'?"},
-           {"quiz.toml", 1, "lectern: quiz.toml: not a directory but a lesson source; build it"},
            {"nowhere", 1, "lectern: nowhere: not a directory"},
        }) {
     const ProgramResult result = Run(std::string(c.arguments) + " --frontend=headless");
@@ -161,10 +162,50 @@ TEST_F(CommandLine, AMistakenFirstWordIsAnsweredWithWhatWasMeant) {
   }
 }
 
+// A lesson source given for DIR is built into memory and played from there, writing nothing; one
+// that does not build is reported as the build reports it.
+TEST_F(CommandLine, PlaysALessonSourceAsItIs) {
+  std::ofstream(scratch_ / "quiz.toml") << R"toml([settings]
+program = "QUIZ"
+start_mode = 6
+
+[[frame]]
+name = "ASK"
+clear = true
+text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Is it true? (y/n)" } ]
+keys = [ { key = "y", goto = "RIGHT" }, { key = "AnyKey", goto = "ASK" } ]
+
+[[frame]]
+name = "RIGHT"
+clear = true
+text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Right!" } ]
+keys = [ { key = "Esc", goto = -1 } ]
+)toml";
+  const ProgramResult run =
+      Run("quiz.toml --keys='\"n\" \"y\" dump:right.txt Esc' --trace=trace.jsonl");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(FileText(scratch_ / "right.txt").find("Right!"), std::string::npos);
+  EXPECT_NE(FileText(scratch_ / "trace.jsonl").find("\"name\": \"RIGHT\""), std::string::npos);
+  // Nothing but what the run was asked to write (and the test's own record of its output).
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(scratch_))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"quiz.toml", "right.txt", "stderr.txt", "stdout.txt",
+                                             "trace.jsonl"}));
+
+  std::ofstream(scratch_ / "bad.toml") << "[settings]\nprogram = 5\n";
+  const ProgramResult bad = Run("bad.toml --frontend=headless");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(LastLine(bad.err).rfind("bad.toml:2:", 0), 0u) << bad.err;
+}
+
 TEST_F(CommandLine, BadCommandLinesStopWithStatus64BeforeTheRun) {
   const std::string demo = "'" LECTERN_DEMO_DIR "'";
   for (const std::string& arguments : {
-           demo + " --keys='Enter F13'",              // unknown key name
+           demo + " --keys='Enter F13'",               // unknown key name
+           demo + " --keys=Enter --screenshot=a.jpg",  // a screenshot is a PNG
+           demo + " --keys='shot:a.jpg Enter'",
            demo + " --keys='\"\xE2\x82\xAC\"'",       // a character with no code page 437 form
            demo + " --keys=Enter --keys-file=k.txt",  // both kinds of script
            demo + " --keys-file=missing.txt",         // a script that cannot be read
@@ -219,23 +260,89 @@ TEST_F(CommandLine, PlaysTheDemoAndWritesEveryOutput) {
   EXPECT_EQ(end->width_px, 320);
 }
 
+TEST_F(CommandLine, ScreenshotsAreEnlargedAsAsked) {
+  // The same screen taken natively and enlarged, by the key script and at the end.
+  const ProgramResult native = Run("'" LECTERN_DEMO_DIR "' --keys='shot:n.png'");
+  ASSERT_EQ(native.status, 3) << native.err;
+  const auto screen = platform::ReadPng(scratch_ / "n.png");
+  ASSERT_TRUE(screen.has_value());
+  struct Case {
+    std::string options;
+    int scale;
+    platform::ShotShape shape;
+    int width_px, height_px;
+  };
+  for (const Case& c : {Case{"--screenshot-scale=3", 3, platform::ShotShape::Native, 960, 600},
+                        Case{"--screenshot-aspect", 1, platform::ShotShape::FourThree, 320, 240},
+                        Case{"--screenshot-aspect --screenshot-scale=2", 2,
+                             platform::ShotShape::FourThree, 640, 480}}) {
+    const ProgramResult run =
+        Run("'" LECTERN_DEMO_DIR "' --keys='shot:mid.png' --screenshot=end.png " + c.options);
+    ASSERT_EQ(run.status, 3) << c.options << "\n" << run.err;
+    const platform::RgbImage expected = platform::ScreenshotPicture(*screen, c.scale, c.shape);
+    for (const char* name : {"mid.png", "end.png"}) {
+      const auto shot = platform::ReadPng(scratch_ / name);
+      ASSERT_TRUE(shot.has_value()) << name;
+      EXPECT_EQ(shot->width_px, c.width_px) << c.options;
+      EXPECT_EQ(shot->height_px, c.height_px) << c.options;
+      EXPECT_TRUE(shot->rgb == expected.rgb) << c.options << " " << name;
+    }
+  }
+  EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --screenshot-scale=0").status, 64);
+}
+
 TEST_F(CommandLine, ExitStatusesOfRunsThatStopEarly) {
+  // A run stopped from outside ends with a line that says why and where; --quiet drops it.
   struct Case {
     std::string arguments;
     int status;
     const char* state_status;
+    std::string last_line;
   };
   const Case cases[] = {
-      {"--keys=Enter", 3, "input-exhausted"},
-      {"--keys='Enter F1 Esc' --max-passes=2", 4, "max-passes"},
-      {"--keys='Enter F1 Esc' --max-passes=3", 0, "ended"},
-      {"--keys='Enter F1' --idle-limit=1", 3, "input-exhausted"},
+      {"--keys=Enter", 3, "input-exhausted",
+       "lectern: the key script was used up at pass 2, frame 1 'HIGH RES', while it waited for a "
+       "key"},
+      {"--frontend=headless", 3, "input-exhausted",
+       "lectern: headless without a key script, the run stopped at pass 1, frame 0 'WELCOME', "
+       "while it waited for a key"},
+      {"--keys='Enter F1 Esc' --max-passes=2", 4, "max-passes",
+       "lectern: the pass limit of 2 (--max-passes) was reached at pass 2, frame 1 'HIGH RES'"},
+      {"--keys='Enter F1 Esc' --max-passes=3", 0, "ended", ""},
+      {"--keys='Enter F1' --idle-limit=1", 3, "input-exhausted",
+       "lectern: the key script was used up at pass 3, frame 2 'GOODBYE', while it waited for a "
+       "key"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Run("'" LECTERN_DEMO_DIR "' --state=s.json " + c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
     EXPECT_NE(FileText(scratch_ / "s.json").find(c.state_status), std::string::npos) << c.arguments;
+    if (!c.last_line.empty()) {
+      EXPECT_EQ(LastLine(result.err), c.last_line) << c.arguments;
+      EXPECT_EQ(Run("'" LECTERN_DEMO_DIR "' --quiet " + c.arguments).err, "") << c.arguments;
+    }
   }
+}
+
+TEST_F(CommandLine, ARunStoppedByTheIdleLimitSaysSo) {
+  // A frame that never waits for a key: its default entry runs it again and again.
+  LessonBuilder lesson;
+  store::MomFields frame;
+  frame.Name = "LOOP";
+  store::XkyFields again;
+  again.Char = store::kNoKeyDefault;
+  again.TargetFrame = 0;
+  frame.XkyIndex = lesson.ExitKeys({again});
+  lesson.AddFrame(frame);
+  lesson.Write();
+  const std::string dir = "'" + lesson.directory().string() + "' --idle-limit=50 ";
+  EXPECT_EQ(LastLine(Run(dir + "--keys='Enter'").err),
+            "lectern: the key script was used up; the idle limit of 50 ms passed at pass 53, frame "
+            "0 'LOOP' (--idle-limit=MS waits longer)");
+  EXPECT_EQ(LastLine(Run(dir + "--keys='settle shot:x.png'").err),
+            "lectern: the idle limit of 50 ms passed at pass 51, frame 0 'LOOP' while the key "
+            "script's settle waited for the player to wait for a key");
+  EXPECT_FALSE(fs::exists(scratch_ / "x.png"));
 }
 
 TEST_F(CommandLine, AFatalLessonErrorEndsWithItsLineAndStillWritesTheState) {

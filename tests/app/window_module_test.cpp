@@ -79,7 +79,7 @@ TEST_F(ProgramWithoutItsWindow, AWindowAskedForFailsNamingWhatIsMissing) {
 
     // Auto plays headless instead, as it does without a display; with no script the run ends at
     // the demo's first key read.
-    const ProgramResult automatic = Run("'" LECTERN_DEMO_DIR "' --state=end.json");
+    const ProgramResult automatic = Run("'" LECTERN_DEMO_DIR "' --quiet --state=end.json");
     EXPECT_EQ(automatic.status, 3) << c.what << "\n" << automatic.err;
     EXPECT_TRUE(OneLine(automatic.err)) << c.what << ": " << automatic.err;
     EXPECT_NE(automatic.err.find("playing headless"), std::string::npos) << automatic.err;

@@ -47,7 +47,7 @@ TEST_F(WindowOptions, AWindowAskedForWithoutADisplayIsStatus1) {
 
 TEST_F(WindowOptions, AutoWithoutADisplayPlaysHeadlessWithANote) {
   // No script: the headless run ends at the demo's first key read.
-  const ProgramResult result = RunWithoutDisplay("--state=end.json");
+  const ProgramResult result = RunWithoutDisplay("--quiet --state=end.json");
   EXPECT_EQ(result.status, 3) << result.err;
   EXPECT_NE(result.err.find("lectern: no display"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;

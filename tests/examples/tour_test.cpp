@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,41 @@ TEST(Tour, WalksFromStartToEnd) {
   const testing::ScratchFolder scratch("tour");
   const testing::ProgramResult run = PlayTour(scratch.path(), kTourSources / "tour.keys");
   EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// The walk that scripts/run takes headless: the first screen of every section, named after it,
+// the screens before the menu, and one sheet of them all.
+TEST(Tour, HeadlessWalkShowsEverySection) {
+  const testing::ScratchFolder scratch("tour-walk");
+  const fs::path out = scratch.path() / "walk";
+  const std::string command = "'" +
+                              (fs::path(LECTERN_SOURCE_DIR) / "scripts" / "tour-walk").string() +
+                              "' '" LECTERN_BINARY "' '" + kTourDir.string() +
+                              "' '" LECTERN_CONTACT_SHEET "' '" + out.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<std::string> expected = {"00-1-credits", "00-2-cover", "00-3-menu"};
+  for (const fs::path& script : SectionScripts()) {
+    const std::string name = script.stem().string();  // "10-pictures"
+    const std::string number = name.substr(0, name.find('-'));
+    expected.push_back((number.size() == 1 ? "0" : "") + name);
+  }
+  expected.push_back("contact-sheet");
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(out)) written.push_back(entry.path().stem());
+  std::sort(expected.begin(), expected.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, expected);
+  // Each shot is the window's 4:3 picture at twice the size; the keys section is a 640-wide
+  // text screen, the pictures section a 320-wide one.
+  for (const auto& [name, width_px] : {std::pair{"01-keys", 1280}, std::pair{"10-pictures", 640}}) {
+    const auto shot = platform::ReadPng(out / (std::string(name) + ".png"));
+    ASSERT_TRUE(shot.has_value()) << name;
+    EXPECT_EQ(shot->width_px, width_px) << name;
+    EXPECT_EQ(shot->height_px, width_px * 3 / 4) << name;
+  }
+  const auto sheet = platform::ReadPng(out / "contact-sheet.png");
+  ASSERT_TRUE(sheet.has_value());
+  EXPECT_GT(sheet->height_px, 3 * 240);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace lectern::store {
@@ -76,6 +77,53 @@ TEST(ChainWalk, RecordsAddedAfterTheMarksWereMadeCanBeEntered) {
   store.kinds[KindIndex(FileKind::XKY)].records.resize(6 * RecordSizeBytes(FileKind::XKY));
   ChainWalk walk(store, FileKind::XKY);
   EXPECT_EQ(Entered(walk, {5, 1, 5, 6}), (std::vector<int16_t>{5, 1}));
+}
+
+// A store of XKY records linked as `links` says (record n links to links[n]).
+RecordStore LinkedKeys(const std::vector<int16_t>& links) {
+  RecordStore store = StoreWith(links.size());
+  for (size_t n = 0; n < links.size(); ++n) {
+    const std::span<uint8_t> record = store.Record(FileKind::XKY, n);
+    WriteLink(record, NextLink(FileKind::XKY), links[n]);
+    record[xky_offset::kCode] = static_cast<uint8_t>(n);  // which record the buffer holds
+  }
+  return store;
+}
+
+TEST(ChainCursor, WalksInLinkOrderUntilTheChainEndsOrComesRound) {
+  struct Case {
+    const char* what = "";
+    std::vector<int16_t> links;
+    int16_t first = 0;
+    std::vector<int16_t> walked;
+  };
+  const Case cases[] = {
+      {"to a negative link", {2, -1, 1}, 0, {0, 2, 1}},
+      {"the end mark of a free record", {-2, 0}, 1, {1, 0}},
+      {"back to a record passed", {1, 2, 0}, 0, {0, 1, 2}},
+      {"onto itself", {0}, 0, {0}},
+      {"past the end of the file", {3, 0, 0}, 1, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    RecordStore store = LinkedKeys(c.links);
+    std::vector<int16_t> walked;
+    ChainCursor chain(store, FileKind::XKY);
+    EXPECT_TRUE(chain.Start(c.first)) << c.what;
+    do {
+      walked.push_back(chain.Record());
+      // Each record the walk is on is the one in the current buffer.
+      EXPECT_EQ(store.Current(FileKind::XKY)[xky_offset::kCode], chain.Record()) << c.what;
+    } while (chain.Advance());
+    EXPECT_EQ(walked, c.walked) << c.what;
+  }
+}
+
+TEST(ChainCursor, AFirstRecordPastTheEndLeavesTheBufferAsItWas) {
+  RecordStore store = LinkedKeys({-1, -1});
+  ASSERT_TRUE(FetchRecord(store, 1, "XKY"));
+  ChainCursor chain(store, FileKind::XKY);
+  EXPECT_FALSE(chain.Start(5));
+  EXPECT_EQ(store.Current(FileKind::XKY)[xky_offset::kCode], 1);
 }
 
 }  // namespace

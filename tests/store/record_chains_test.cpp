@@ -101,7 +101,7 @@ TEST_F(RecordChains, AnOwnerNamingNoRecordGivesNoChainAndLeavesTheBuffer) {
     EXPECT_EQ(LastOfChain(store_, "DAT"), -1) << first;
     EXPECT_EQ(BufferMark(), 'B') << first;
   }
-  EXPECT_EQ(LastOfChain(store_, "XYZ"), -1);
+  EXPECT_EQ(LastOfChain(store_, "MOM"), -1);  // frames stand alone: no chain
 }
 
 TEST_F(RecordChains, WriteRecordChangesDatRecordsOnly) {

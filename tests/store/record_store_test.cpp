@@ -67,7 +67,7 @@ TEST_F(LoadedLesson, FetchRulesForFoundMissingNegativeAndUnknown) {
   for (const Case& c : cases) {
     ASSERT_TRUE(FetchRecord(store, 0, "XKY"));
     store.WalkIndex = kUntouched;
-    EXPECT_EQ(FetchRecord(store, c.n, c.tag), c.found) << c.n << " " << c.tag;
+    EXPECT_EQ(FetchRecord(store, c.n, KindOfTag(c.tag)), c.found) << c.n << " " << c.tag;
     EXPECT_EQ(store.WalkIndex, c.walk_index) << c.n << " " << c.tag;
     EXPECT_EQ(CurrentKeyCode(), c.buffer_code) << c.n << " " << c.tag;
   }

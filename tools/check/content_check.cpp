@@ -8,12 +8,13 @@
 #include "logic/counters.h"
 #include "pictures/img_file.h"
 #include "pictures/picture_windows.h"
+#include "platform/near_names.h"
 #include "platform/shown_text.h"
 #include "screen/text_windows.h"
+#include "store/coded_fields.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
 #include "tools/check/check_context.h"
-#include "tools/lesson_source/near_names.h"
 
 namespace lectern::tools::check {
 
@@ -25,8 +26,11 @@ constexpr size_t kFontSlots = 4;
 constexpr int kTextColumns = 80;
 constexpr int kTextLineMaxChars = 127;  // a text window's line keeps no more
 constexpr uint8_t kLastGraphicsMode = 4;
-constexpr uint8_t kTransparentMode = 5;
-constexpr uint8_t kShowMode = 0, kEnterMode = 1, kEditMode = 2;
+constexpr auto kTransparentMode = static_cast<uint8_t>(store::PictureMode::Transparent);
+constexpr auto kShowMode = static_cast<uint8_t>(store::FieldMode::Show);
+constexpr auto kEnterMode = static_cast<uint8_t>(store::FieldMode::Enter);
+constexpr auto kEditMode = static_cast<uint8_t>(store::FieldMode::ShowThenEdit);
+constexpr auto kTypedNumber = static_cast<uint8_t>(store::CounterOperator::TypedNumber);
 
 // The bits a pixel a picture was made with, told by its size: a picture's rows take as many bytes
 // as its width needs at the screen's bits a pixel, 2 in the four-colour modes and 1 in mode 4, so
@@ -107,7 +111,7 @@ void CheckPictures(CheckContext& c) {
                    ? "'" + shown + "' is not in " + shown_library
                    : "there is no " + shown_library + " to find '" + shown + "' in") +
                   ", and the player shows \"" + platform::ShownLessonText(stored) + " NOT FOUND\"" +
-                  platform::ShownLessonText(source::DidYouMean(name, names)));
+                  platform::ShownLessonText(platform::DidYouMean(name, names)));
         continue;
       }
       CheckPictureMode(c, frame, r, shown, *FindILBEntry(c.view.library, name));
@@ -169,8 +173,8 @@ void CheckInputFields(CheckContext& c) {
   for (size_t r = 0; r < c.Count(FileKind::CTR); ++r) {
     if (!c.Reached(FileKind::CTR, r)) continue;
     const std::span<const uint8_t> ctr = c.view.store.Record(FileKind::CTR, r);
-    if ((store::ctr::Operator(ctr) & 0x7F) != 'I') continue;
-    if (store::ctr::Operator(ctr) & 0x80) {
+    if ((store::ctr::Operator(ctr) & ~store::kOperandIsCounter) != kTypedNumber) continue;
+    if (store::ctr::Operator(ctr) & store::kOperandIsCounter) {
       any_field = true;
       continue;
     }

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
 #include "tools/lesson_source/key_forms.h"
@@ -52,7 +53,9 @@ std::vector<Way> ExitWays(LessonView& view, int16_t first_op, int16_t first_exit
   for (int16_t r = first_op; exits_left && ops.Enter(r);) {
     const std::span<const uint8_t> ctr = view.store.Record(FileKind::CTR, static_cast<size_t>(r));
     r = store::ctr::NextOp(ctr);
-    if (store::ctr::Operator(ctr) != 'E') continue;
+    if (store::ctr::Operator(ctr) != static_cast<uint8_t>(store::CounterOperator::ExitTest)) {
+      continue;
+    }
     const double count = store::ctr::Operand(ctr);
     const std::string counter = "C" + std::to_string(store::ctr::CounterIndex(ctr));
     for (double taken = 0; taken < std::max(count, 1.0); ++taken) {
@@ -74,9 +77,9 @@ std::vector<Way> ExitWays(LessonView& view, int16_t first_op, int16_t first_exit
 }  // namespace
 
 std::optional<double> BoundCounter(double bound) {
-  constexpr double kLargestPlainBound = 9999999;
-  if (!(bound > kLargestPlainBound)) return std::nullopt;
-  return std::round(bound - (kLargestPlainBound + 1));
+  const std::optional<double> counter = store::counter_ref::CounterOfExitBound(bound);
+  if (!counter) return std::nullopt;
+  return std::round(*counter);  // as the player rounds it
 }
 
 std::string KeyLabel(uint8_t code, uint8_t character) {

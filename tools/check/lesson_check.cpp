@@ -10,6 +10,7 @@
 #include "platform/key_bytes.h"
 #include "platform/shown_text.h"
 #include "store/chain_walk.h"
+#include "store/coded_fields.h"
 #include "store/frame_record.h"
 #include "store/record_layouts.h"
 #include "tools/check/check_context.h"
@@ -22,7 +23,6 @@ namespace {
 using store::FileKind;
 
 constexpr int kCounterCount = 256;
-constexpr int kPicCounterBase = 10000;  // a picture value of 10000 or more does
 constexpr uint8_t kNoScreenMode = 5;
 
 // The words lesson sources give the six element references of a frame, in store::kFrameLinks
@@ -247,7 +247,9 @@ void CheckCounterOps(CheckContext& c) {
       for (const int16_t r : c.Chain(FileKind::CTR, first)) {
         const uint8_t op =
             store::ctr::Operator(c.view.store.Record(FileKind::CTR, static_cast<size_t>(r)));
-        if (op == 'I') found->second.push_back(r);
+        if (op == static_cast<uint8_t>(store::CounterOperator::TypedNumber)) {
+          found->second.push_back(r);
+        }
       }
     }
     for (const int16_t r : found->second)
@@ -258,11 +260,16 @@ void CheckCounterOps(CheckContext& c) {
     const std::span<const uint8_t> ctr = c.view.store.Record(FileKind::CTR, r);
     const int record = static_cast<int>(r);
     const uint8_t op = store::ctr::Operator(ctr);
-    const auto letter = static_cast<char>(op & 0x7F);
+    const auto letter = static_cast<uint8_t>(op & ~store::kOperandIsCounter);
     const double operand = store::ctr::Operand(ctr);
-    const bool uses_value =
-        std::string_view("=+-*/SCTANFORI").find(letter) != std::string_view::npos;
-    if ((op & 0x80) != 0 && uses_value) {
+    // The operations that read their operand; pi, the exit key's place and the picture's
+    // position take none.
+    using store::CounterOperator;
+    const auto is = [&](CounterOperator named) { return letter == static_cast<uint8_t>(named); };
+    const bool uses_value = store::IsOperation(letter) && !is(CounterOperator::Pi) &&
+                            !is(CounterOperator::ExitKey) && !is(CounterOperator::PictureX) &&
+                            !is(CounterOperator::PictureY);
+    if ((op & store::kOperandIsCounter) != 0 && uses_value) {
       const double counter = std::round(operand);
       if (counter < 0 || counter >= kCounterCount) {
         c.Add(Severity::Error, FileKind::CTR, record, "from",
@@ -270,7 +277,7 @@ void CheckCounterOps(CheckContext& c) {
       }
       continue;
     }
-    if (op != 'I') continue;
+    if (op != static_cast<uint8_t>(CounterOperator::TypedNumber)) continue;
     const double field = std::round(operand);
     if (field <= -1) {
       c.Add(Severity::Error, FileKind::CTR, record, "value",
@@ -302,9 +309,10 @@ void CheckCounterReferences(CheckContext& c) {
     const std::span<const uint8_t> inp = c.view.store.Record(FileKind::INP, r);
     for (const auto& [word, value] : {std::pair{"first_item", store::inp::FirstItem(inp)},
                                       std::pair{"last_item", store::inp::LastItem(inp)}}) {
-      if (value <= -kCounterCount) {
+      const std::optional<int> counter = store::counter_ref::CounterOfItem(value);
+      if (counter && *counter >= kCounterCount) {
         c.Add(Severity::Error, FileKind::INP, static_cast<int>(r), word,
-              "names counter " + std::to_string(-value) + ", and the counters are 0 to 255");
+              "names counter " + std::to_string(*counter) + ", and the counters are 0 to 255");
       }
     }
   }
@@ -314,9 +322,10 @@ void CheckCounterReferences(CheckContext& c) {
     for (const auto& [word, value] :
          {std::pair{"x", store::pic::X(pic)}, std::pair{"y", store::pic::Y(pic)},
           std::pair{"repeat", store::pic::RepeatCount(pic)}}) {
-      if (value >= kPicCounterBase + kCounterCount) {
+      const std::optional<int> counter = store::counter_ref::CounterOfPictureValue(value);
+      if (counter && *counter >= kCounterCount) {
         c.Add(Severity::Error, FileKind::PIC, static_cast<int>(r), word,
-              std::to_string(value) + " names counter " + std::to_string(value - kPicCounterBase) +
+              std::to_string(value) + " names counter " + std::to_string(*counter) +
                   ", and the counters are 0 to 255 (10000 to 10255)");
       }
     }

@@ -2,10 +2,11 @@
 // them.
 #include <algorithm>
 
+#include "platform/near_names.h"
+#include "store/coded_fields.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_state.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/toml_reader.h"
 
 namespace lectern::tools::source {
@@ -15,15 +16,8 @@ using store::FileKind;
 
 constexpr int64_t kWordMin = -32768;
 constexpr int64_t kWordMax = 32767;
-// Positions and counts from 10000 on name a counter in picture entries; bounds from 10000000 on
-// in exits.
-constexpr int64_t kPictureCounterBase = 10000;
-constexpr double kExitCounterBase = 10000000;
-
-const std::vector<std::string> kWindowKinds = {"draw", "open", "close", "temporary"};
-const std::vector<std::string> kPictureModes = {"copy", "xor", "or", "and", "not", "transparent"};
-const std::vector<std::string> kFieldModes = {"show", "enter", "edit"};
-constexpr std::string_view kOperatorLetters = "=+-*/SCTPANFORKIXYED0123456789";
+using store::CounterOperator;
+using store::kOperatorLetters;
 
 std::string_view RecordWhat(FileKind kind) {
   switch (kind) {
@@ -58,19 +52,25 @@ uint8_t Byte(TableReader& r, std::string_view key, uint8_t fallback) {
   return static_cast<uint8_t>(r.Int(key, 0, 255).value_or(fallback));
 }
 
-// A value given either as itself or, by the `_counter` key, as a counter reference.
-template <class T>
-T ValueOrCounter(TableReader& r, std::string_view key, T fallback, int64_t min, int64_t max,
-                 int64_t counter_base, int64_t max_counter) {
+// The counter named by the `_counter` form of a key (key_counter = n), which a source may give
+// instead of the key itself but not beside it.
+std::optional<int> CounterKey(TableReader& r, std::string_view key, int64_t max_counter) {
   const std::string counter_key = std::string(key) + "_counter";
   if (r.Has(key) && r.Has(counter_key)) {
     r.Fail(*r.Take(counter_key),
            counter_key + ": give " + std::string(key) + " or " + counter_key + ", not both");
   }
-  if (std::optional<int64_t> counter = r.Int(counter_key, 0, max_counter)) {
-    return static_cast<T>(counter_base + *counter);
+  const std::optional<int64_t> counter = r.Int(counter_key, 0, max_counter);
+  if (!counter) return std::nullopt;
+  return static_cast<int>(*counter);
+}
+
+// A picture entry's position or count, given as itself or as the counter that holds it.
+int16_t PictureValue(TableReader& r, std::string_view key) {
+  if (const std::optional<int> counter = CounterKey(r, key, 255)) {
+    return store::counter_ref::PictureValueOf(*counter);
   }
-  return static_cast<T>(r.Int(key, min, max).value_or(fallback));
+  return Word(r, key, 0);
 }
 
 std::optional<KeyBytes> ReadKeyBytes(TableReader& r, std::string_view name_key,
@@ -109,33 +109,51 @@ void ReadExitKey(const Compilation& c, TableReader& r, RecordNode& n) {
   n.fields = f;
 }
 
+// The number of the counter that `key` names. Counters have numbers only; a name given for one
+// (a frequent first guess) is answered with that.
+uint8_t CounterOf(TableReader& r, std::string_view key) {
+  if (const toml::node* node = r.Take(key); node != nullptr && node->is_string()) {
+    r.Fail(*node, std::string(key) +
+                      ": counters are numbered 0 to 255 and have no names; write "
+                      "the counter's number");
+  }
+  return Byte(r, key, 0);
+}
+
 void ReadCounterRecord(TableReader& r, RecordNode& n) {
   store::CtrFields f;
   if (r.Has("test")) {
-    f.CounterIndex = Byte(r, "test", 0);
-    f.Operator = 'E';
+    f.CounterIndex = CounterOf(r, "test");
+    f.Operator = static_cast<uint8_t>(CounterOperator::ExitTest);
     f.Operand = static_cast<double>(r.Int("exits", 0, kWordMax).value_or(1));
   } else if (r.Has("show")) {
-    f.CounterIndex = Byte(r, "show", 0);
+    f.CounterIndex = CounterOf(r, "show");
     const int64_t column = r.Int("column", 0, 255).value_or(0);
     const int64_t row = r.Int("row", 0, 255).value_or(0);
     f.Operand = static_cast<double>(column * 256 + row);
-    f.Operator = 'D';
+    f.Operator = static_cast<uint8_t>(CounterOperator::ShowNeededDecimals);
     if (const toml::node* decimals = r.Take("decimals")) {
       const auto* word = decimals->as_string();
       if (word != nullptr && word->get() == "auto") {
-        f.Operator = 'D';
+        f.Operator = static_cast<uint8_t>(CounterOperator::ShowNeededDecimals);
       } else if (word != nullptr) {
         r.Fail(*decimals, "decimals: expected \"auto\" or a number from 0 to 9");
       } else {
-        f.Operator = static_cast<uint8_t>('0' + IntOf(r.path(), *decimals, "decimals", 0, 9));
+        f.Operator = static_cast<uint8_t>(static_cast<uint8_t>(CounterOperator::ShowNoDecimals) +
+                                          IntOf(r.path(), *decimals, "decimals", 0, 9));
       }
     }
   } else {
-    if (!r.Has("counter")) r.FailHere("counter (or test, or show) is missing");
-    f.CounterIndex = Byte(r, "counter", 0);
+    // The keys an operation knows, asked for first, so that a missing one is reported with any
+    // key of the table that is none of them ({ counter = 1, add = 1 }: 'add', not only op).
+    for (const char* key :
+         {"counter", "op", "value", "from", "field", "exits", "column", "row", "decimals"}) {
+      r.Has(key);
+    }
+    if (!r.Has("counter")) r.FailUnknownOr("counter (or test, or show) is missing");
+    f.CounterIndex = CounterOf(r, "counter");
     const toml::node* op = r.Take("op");
-    if (op == nullptr) r.FailHere("op is missing");
+    if (op == nullptr) r.FailUnknownOr("op is missing");
     bool letter = false;
     if (const auto* text = op->as_string()) {
       std::string word = text->get();
@@ -157,25 +175,39 @@ void ReadCounterRecord(TableReader& r, RecordNode& n) {
     }
     if (r.Has("value") && r.Has("from"))
       r.Fail(*r.Take("from"), "from: give value or from, not both");
-    if (const toml::node* from = r.Take("from")) {
+    const bool reads_field =
+        letter && f.Operator == static_cast<uint8_t>(CounterOperator::TypedNumber);
+    if (const toml::node* field = r.Take("field")) {
+      // I reads a field; the field is named as records are shared, by its id.
+      if (!reads_field) r.Fail(*field, "field: only op \"I\" reads an input field");
+      if (r.Has("value") || r.Has("from")) {
+        r.Fail(*field, "field: give field or value (the field's INP record number), not both");
+      }
+      const auto* id = field->as_string();
+      if (id == nullptr || id->get().empty()) {
+        r.Fail(*field, "field: expected the id of an input field");
+      }
+      n.operand_field = RecordRef{.kind = RefKind::Use, .use = id->get(), .where = field->source()};
+    } else if (const toml::node* from = r.Take("from")) {
       if (!letter) r.Fail(*from, "from: needs op as a letter");
-      f.Operator |= 0x80;  // the operand names a counter
+      f.Operator |= store::kOperandIsCounter;
       f.Operand = RealOf(r.path(), *from, "from");
-    } else {
-      f.Operand = r.Real("value").value_or(0);
+    } else if (const toml::node* value = r.Take("value")) {
+      if (const auto* text = value->as_string(); text != nullptr && reads_field) {
+        r.Fail(*value,
+               "value: expected the field's INP record number; to name the field by its "
+               "id, write field = \"" +
+                   text->get() + "\"");
+      }
+      f.Operand = RealOf(r.path(), *value, "value");
     }
   }
   n.fields = f;
 }
 
 double Bound(TableReader& r, std::string_view key) {
-  const std::string counter_key = std::string(key) + "_counter";
-  if (r.Has(key) && r.Has(counter_key)) {
-    r.Fail(*r.Take(counter_key),
-           counter_key + ": give " + std::string(key) + " or " + counter_key + ", not both");
-  }
-  if (std::optional<int64_t> counter = r.Int(counter_key, 0, 255)) {
-    return kExitCounterBase + static_cast<double>(*counter);
+  if (const std::optional<int> counter = CounterKey(r, key, 255)) {
+    return store::counter_ref::ExitBoundOf(*counter);
   }
   return r.Real(key).value_or(0);
 }
@@ -194,7 +226,8 @@ void ReadTextWindow(Compilation& c, TableReader& r, RecordNode& n) {
   f.Top = Word(r, "top", f.Top);
   f.Right = Word(r, "right", f.Right);
   f.Bottom = Word(r, "bottom", f.Bottom);
-  f.WindowKind = static_cast<uint8_t>(r.WordOrNumber("kind", kWindowKinds, 255).value_or(0));
+  f.WindowKind =
+      static_cast<uint8_t>(r.WordOrNumber("kind", store::kWindowKindWords, 255).value_or(0));
   f.Ink = Byte(r, "ink", f.Ink);
   f.Paper = Byte(r, "paper", f.Paper);
   if (const toml::node* font_byte = r.Take("font_byte")) {
@@ -203,9 +236,9 @@ void ReadTextWindow(Compilation& c, TableReader& r, RecordNode& n) {
     }
     f.FontByte = static_cast<uint8_t>(IntOf(r.path(), *font_byte, "font_byte", 0, 255));
   } else {
-    const int64_t font = r.Int("font", 0, 7).value_or(0);
-    const int64_t spacing = r.Int("spacing", 0, 7).value_or(0);
-    f.FontByte = static_cast<uint8_t>(font | (spacing << 3));
+    const auto font = static_cast<uint8_t>(r.Int("font", 0, 7).value_or(0));
+    const auto spacing = static_cast<uint8_t>(r.Int("spacing", 0, 7).value_or(0));
+    f.FontByte = store::txw_font::Pack(font, spacing);
   }
   if (const toml::node* text = r.Take("text")) n.child = ReadChain(c, FileKind::TXT, *text, "text");
   if (const toml::node* right = r.table().get("right")) n.across_where = right->source();
@@ -219,7 +252,7 @@ void ReadPictureWindow(Compilation& c, TableReader& r, RecordNode& n) {
   f.Top = Word(r, "top", 0);
   f.Right = Word(r, "right", 0);
   f.Bottom = Word(r, "bottom", 0);
-  f.Kind = static_cast<uint8_t>(r.WordOrNumber("kind", kWindowKinds, 255).value_or(0));
+  f.Kind = static_cast<uint8_t>(r.WordOrNumber("kind", store::kWindowKindWords, 255).value_or(0));
   if (const toml::node* pictures = r.Take("pictures")) {
     n.child = ReadChain(c, FileKind::PIC, *pictures, "pictures");
   }
@@ -229,11 +262,10 @@ void ReadPictureWindow(Compilation& c, TableReader& r, RecordNode& n) {
 void ReadPictureEntry(TableReader& r, RecordNode& n) {
   store::PicFields f;
   f.Name = r.Text("picture", 8).value_or("");
-  f.X = ValueOrCounter<int16_t>(r, "x", 0, kWordMin, kWordMax, kPictureCounterBase, 255);
-  f.Y = ValueOrCounter<int16_t>(r, "y", 0, kWordMin, kWordMax, kPictureCounterBase, 255);
-  f.Mode = static_cast<uint8_t>(r.WordOrNumber("mode", kPictureModes, 255).value_or(0));
-  f.RepeatCount =
-      ValueOrCounter<int16_t>(r, "repeat", 0, kWordMin, kWordMax, kPictureCounterBase, 255);
+  f.X = PictureValue(r, "x");
+  f.Y = PictureValue(r, "y");
+  f.Mode = static_cast<uint8_t>(r.WordOrNumber("mode", store::kPictureModeWords, 255).value_or(0));
+  f.RepeatCount = PictureValue(r, "repeat");
   f.StepX = Word(r, "step_x", 0);
   f.StepY = Word(r, "step_y", 0);
   f.Delay = Byte(r, "delay", 0);
@@ -285,15 +317,10 @@ RecordRef AnswerRecords(Compilation& c, TableReader& r, const toml::node& answer
   return head;
 }
 
-// Item numbers below 1 name a counter: 0 counter 0, -5 counter 5.
+// An item number, given as itself or as the counter that holds it.
 int16_t ItemNumber(TableReader& r, std::string_view key) {
-  const std::string counter_key = std::string(key) + "_counter";
-  if (r.Has(key) && r.Has(counter_key)) {
-    r.Fail(*r.Take(counter_key),
-           counter_key + ": give " + std::string(key) + " or " + counter_key + ", not both");
-  }
-  if (std::optional<int64_t> counter = r.Int(counter_key, 0, -kWordMin)) {
-    return static_cast<int16_t>(-*counter);
+  if (const std::optional<int> counter = CounterKey(r, key, -kWordMin)) {
+    return store::counter_ref::ItemOf(*counter);
   }
   return Word(r, key, 1);
 }
@@ -302,17 +329,19 @@ int16_t ItemNumber(TableReader& r, std::string_view key) {
 // before any key is pressed: each pass of the field then stops after its first item, so a field
 // that takes input takes none. A field that only shows its items rarely wants one.
 void WarnOfEndKey(Compilation& c, const TableReader& r, const store::InpFields& f) {
-  if (f.FieldMode != 1 && f.FieldMode != 2) return;
+  const auto mode_value = static_cast<store::FieldMode>(f.FieldMode);
+  if (mode_value != store::FieldMode::Enter && mode_value != store::FieldMode::ShowThenEdit) return;
   if (r.Has("end_key") || r.Has("end_code") || r.Has("end_char")) return;
   const toml::node* mode = r.table().get("mode");
-  const std::string& word = kFieldModes[f.FieldMode];
-  c.Warn(mode != nullptr ? mode->source() : r.table().source(),
-         "mode: an \"" + word +
-             "\" field needs end_key: without one, the state before any key is pressed reads as "
-             "its end key, and the field " +
-             (f.FieldMode == 1 ? "ends before it takes any input"
-                               : "shows its first item only and takes no input") +
-             "; give it end_key = \"Enter\", say");
+  const std::string word(store::kFieldModeWords[f.FieldMode]);
+  c.Warn(
+      mode != nullptr ? mode->source() : r.table().source(),
+      "mode: an \"" + word +
+          "\" field needs end_key: without one, the state before any key is pressed reads as "
+          "its end key, and the field " +
+          (mode_value == store::FieldMode::Enter ? "ends before it takes any input"
+                                                 : "shows its first item only and takes no input") +
+          "; give it end_key = \"Enter\", say");
 }
 
 void ReadInputField(Compilation& c, TableReader& r, RecordNode& n) {
@@ -326,7 +355,8 @@ void ReadInputField(Compilation& c, TableReader& r, RecordNode& n) {
   f.FirstItem = ItemNumber(r, "first_item");
   f.LastItem = ItemNumber(r, "last_item");
   f.ShowNumbers = r.Flag("show_numbers").value_or(0);
-  f.FieldMode = static_cast<uint8_t>(r.WordOrNumber("mode", kFieldModes, 255).value_or(0));
+  f.FieldMode =
+      static_cast<uint8_t>(r.WordOrNumber("mode", store::kFieldModeWords, 255).value_or(0));
   f.ItemWidth = Byte(r, "item_width", f.ItemWidth);
   f.EditMode = Byte(r, "edit_mode", f.EditMode);
   if (std::optional<KeyBytes> end =

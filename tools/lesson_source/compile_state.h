@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct RecordNode {
   // default edges are left out: they are the text screen's, whatever the mode.
   std::optional<toml::source_region> across_where{};
   std::optional<toml::source_region> down_where{};
+  // The input field that a counter operation I reads, named by its id (`field = "ID"`); its
+  // record number becomes the operand once the records are numbered.
+  std::optional<RecordRef> operand_field{};
 };
 
 // The six element references of a frame, in the order of store::kFrameLinks.
@@ -82,6 +86,9 @@ struct Compilation {
   std::filesystem::path directory{};
   std::array<std::vector<RecordNode>, store::kFileKindCount> nodes{};  // MOM's list stays empty
   std::vector<FrameNode> frames{};
+  // The first frame of each name, by its place in `frames`, so that finding a name given twice
+  // costs the same in a lesson of 32,767 frames as in one of ten.
+  std::unordered_map<std::string, size_t> first_frame_named{};
   struct Warning {
     toml::source_region where;
     std::string message;

@@ -14,13 +14,14 @@
 
 #include "pictures/image_library.h"
 #include "platform/errors.h"
+#include "platform/near_names.h"
 #include "screen/text_windows.h"
 #include "store/defaults_record.h"
 #include "store/font_record.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compile_media.h"
 #include "tools/lesson_source/key_forms.h"
-#include "tools/lesson_source/near_names.h"
+#include "tools/lesson_source/source_documents.h"
 #include "tools/lesson_source/toml_reader.h"
 #include "tools/tool_error.h"
 
@@ -54,9 +55,10 @@ void ReadFrame(Compilation& c, const toml::table& table) {
   // The player finds a frame by name as the first frame of that name, so a second frame of the
   // same name is only ever reached by number: almost always a copy that kept its name. Showing
   // one name on several frames is allowed when the source says so.
-  const auto first = std::find_if(c.frames.begin(), c.frames.end(), [&](const FrameNode& other) {
-    return !f.Name.empty() && other.fields.Name == f.Name;
-  });
+  const auto named = f.Name.empty() ? c.first_frame_named.end() : c.first_frame_named.find(f.Name);
+  const auto first = named == c.first_frame_named.end()
+                         ? c.frames.end()
+                         : c.frames.begin() + static_cast<std::ptrdiff_t>(named->second);
   const toml::node* shared = r.Take("shared_name");
   if (shared != nullptr) {
     const auto* flag = shared->as_boolean();
@@ -87,6 +89,7 @@ void ReadFrame(Compilation& c, const toml::table& table) {
     frame.raw_where = raw->source();
   }
   r.Finish();
+  if (!f.Name.empty()) c.first_frame_named.try_emplace(f.Name, c.frames.size());
   c.frames.push_back(std::move(frame));
 }
 
@@ -192,7 +195,7 @@ struct Resolver {
         if (!name.empty()) names.push_back(name);
       }
       FailAt(c.path, ref.where,
-             "no frame is named '" + ref.name + "'" + DidYouMean(ref.name, names));
+             "no frame is named '" + ref.name + "'" + platform::DidYouMean(ref.name, names));
     }
     // A name that frames share on purpose reaches the first of them, as the player's own search
     // by name does.
@@ -225,12 +228,28 @@ struct Resolver {
   }
 };
 
+// The INP record number of the input field that a counter operation names by its id.
+int16_t FieldNumber(const Compilation& c, const Resolver& resolve, const RecordRef& field) {
+  const IdMap& map = resolve.ids[store::KindIndex(FileKind::INP)];
+  if (map.find(field.use) == map.end()) {
+    std::vector<std::string> ids;
+    for (const auto& [id, node] : map) ids.push_back(id);
+    FailAt(c.path, field.where,
+           "field: no input field has the id '" + field.use + "'" +
+               platform::DidYouMean(field.use, ids));
+  }
+  return resolve.Record(FileKind::INP, field);
+}
+
 std::vector<uint8_t> BuildNode(const Compilation& c, const Resolver& resolve, const RecordNode& n) {
   const int16_t target = n.target ? resolve.Frame(*n.target) : 0;
   std::vector<uint8_t> bytes = std::visit(
       [&](auto fields) -> std::vector<uint8_t> {
         using Fields = decltype(fields);
         if constexpr (requires { fields.TargetFrame; }) fields.TargetFrame = target;
+        if constexpr (std::is_same_v<Fields, store::CtrFields>) {
+          if (n.operand_field) fields.Operand = FieldNumber(c, resolve, *n.operand_field);
+        }
         if constexpr (std::is_same_v<Fields, store::DatFields>) {
           return store::BuildRecord(fields);  // no raw: every byte of a data record is a field
         } else {
@@ -359,7 +378,7 @@ void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFiel
     } else {
       c.Warn(node.where, "picture: no [[picture]] of the lesson is named '" + name +
                              "', and the player shows \"" + name + " NOT FOUND\" instead" +
-                             DidYouMean(name, names));
+                             platform::DidYouMean(name, names));
     }
   }
 }
@@ -634,48 +653,154 @@ void PutFile(LessonFiles& lesson, const std::string& name, std::vector<uint8_t> 
   lesson.files[name] = std::move(bytes);
 }
 
-// One file of the source: the one named on the command line, or one it includes.
-struct Document {
-  toml::table table;
-  std::string path;
-  std::filesystem::path directory;
+// The tables of the source that are read after its records: those only the main file may have,
+// and the fonts and pictures of every file, in the order of the files.
+struct SourceParts {
+  const toml::node* settings = nullptr;
+  const toml::node* loose = nullptr;
+  const toml::node* title = nullptr;
+  const toml::node* credits = nullptr;
+  const toml::node* files = nullptr;
+  std::vector<const toml::node*> fonts;
+  std::vector<const toml::node*> pictures;
 };
 
-toml::table ParseFile(const std::string& path) {
-  try {
-    return toml::parse_file(path);
-  } catch (const toml::parse_error& e) {
-    FailParse(path, e);
+// Reads the frames of every file and takes the other tables for the later phases. Frames, fonts
+// and pictures of included sources follow those of the source that includes them, in the order
+// of the include lists.
+SourceParts ReadFrames(Compilation& c, const std::vector<std::unique_ptr<Document>>& documents,
+                       TableReader& top) {
+  SourceParts parts;
+  parts.settings = top.Take("settings");
+  if (parts.settings == nullptr || !parts.settings->is_table())
+    top.FailHere("[settings] is missing");
+  top.Take("include");  // read by LoadDocument
+  parts.loose = top.Take("loose");
+  parts.title = top.Take("title");
+  parts.credits = top.Take("credits");
+  parts.files = top.Take("files");
+  parts.fonts.resize(documents.size());
+  parts.pictures.resize(documents.size());
+  for (size_t d = 0; d < documents.size(); ++d) {
+    const Document& document = *documents[d];
+    TableReader reader(document.path, document.table,
+                       d == 0 ? "the lesson source" : "an included source");
+    TableReader& r = d == 0 ? top : reader;
+    r.Take("include");
+    parts.fonts[d] = r.Take("font");
+    parts.pictures[d] = r.Take("picture");
+    const InDocument in_document(c, document);
+    if (const toml::node* frames = r.Take("frame")) {
+      for (const toml::node& frame : ArrayOfTables(c, *frames, "frame"))
+        ReadFrame(c, *frame.as_table());
+    }
+    r.Finish();
+  }
+  return parts;
+}
+
+// Gives every record its number and every id and frame name its records.
+void ResolveRecords(Compilation& c, Resolver& resolve) {
+  for (const FileKind kind : store::kAllFileKinds) {
+    if (kind != FileKind::MOM) Allocate(c, kind);
+  }
+  for (const FileKind kind : store::kAllFileKinds) {
+    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].id.empty()) continue;
+      if (!resolve.ids[store::KindIndex(kind)].emplace(nodes[i].id, i).second) {
+        FailAt(c.path, nodes[i].where,
+               "id '" + nodes[i].id + "': another " + KindName(kind) + " record has it");
+      }
+    }
+  }
+  for (size_t i = 0; i < c.frames.size(); ++i)
+    resolve.frames_by_name[c.frames[i].fields.Name].push_back(i);
+}
+
+// The ten record files.
+void PutRecordFiles(const Compilation& c, const Resolver& resolve, const FileExtras& extras,
+                    LessonFiles& lesson) {
+  std::vector<uint8_t> mom;
+  for (const FrameNode& frame : c.frames) {
+    const std::vector<uint8_t> record = BuildFrame(c, resolve, frame);
+    mom.insert(mom.end(), record.begin(), record.end());
+  }
+  PutFile(lesson, RecordFileName(lesson.program, FileKind::MOM), std::move(mom), extras, "MOM");
+  for (const FileKind kind : store::kAllFileKinds) {
+    if (kind == FileKind::MOM) continue;
+    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
+    std::vector<std::vector<uint8_t>> records(nodes.size());
+    for (const RecordNode& node : nodes)
+      records[static_cast<size_t>(node.number)] = BuildNode(c, resolve, node);
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& record : records)
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    PutFile(lesson, RecordFileName(lesson.program, kind), std::move(bytes), extras, KindName(kind));
   }
 }
 
-// Reads a source file and, after it, the files it includes (their paths taken from its folder).
-void LoadDocument(const std::filesystem::path& file,
-                  std::vector<std::unique_ptr<Document>>& documents,
-                  std::set<std::filesystem::path>& open) {
-  if (!std::ifstream(file)) throw ToolError(CannotOpen(file));
-  auto document = std::make_unique<Document>(Document{
-      .table = ParseFile(file.string()), .path = file.string(), .directory = file.parent_path()});
-  const toml::table& table = document->table;
-  const std::string path = document->path;
-  const std::filesystem::path directory = document->directory;
-  documents.push_back(std::move(document));
-  const toml::node* include = table.get("include");
-  if (include == nullptr) return;
-  const auto* list = include->as_array();
-  if (list == nullptr) FailAt(path, include->source(), "include: expected a list of source files");
-  std::error_code error;
-  open.insert(std::filesystem::weakly_canonical(file, error));
-  for (const toml::node& element : *list) {
-    const std::filesystem::path included = SourceFile(path, element, "include", directory);
-    if (open.contains(std::filesystem::weakly_canonical(included, error))) {
-      FailAt(path, element.source(), "include: " + element.as_string()->get() + " includes itself");
+// FONTS and the picture library, from the fonts and pictures of every file; returns the
+// library's entries.
+std::vector<pictures::IlbEntryFields> PutFontsAndLibrary(
+    Compilation& c, const std::vector<std::unique_ptr<Document>>& documents,
+    const SourceParts& parts, const FileExtras& extras, LessonFiles& lesson) {
+  std::vector<uint8_t> font_bytes;
+  std::vector<pictures::IlbEntryFields> library;
+  for (size_t d = 0; d < documents.size(); ++d) {
+    const InDocument in_document(c, *documents[d]);
+    if (parts.fonts[d] != nullptr) {
+      for (const toml::node& font : ArrayOfTables(c, *parts.fonts[d], "font")) {
+        const std::vector<uint8_t> record = ReadFont(c, *font.as_table());
+        font_bytes.insert(font_bytes.end(), record.begin(), record.end());
+      }
     }
-    if (!std::ifstream(included))
-      FailAt(path, element.source(), "include: " + CannotOpen(included));
-    LoadDocument(included, documents, open);
+    if (parts.pictures[d] != nullptr) {
+      for (const toml::node& picture : ArrayOfTables(c, *parts.pictures[d], "picture")) {
+        for (pictures::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+          library.push_back(std::move(entry));
+        }
+      }
+    }
   }
-  open.erase(std::filesystem::weakly_canonical(file, error));
+  PutFile(lesson, kFontsFile, std::move(font_bytes), extras, "FONTS");
+  std::vector<uint8_t> library_bytes;
+  try {
+    library_bytes = pictures::BuildLibrary(library);
+  } catch (const platform::FatalError& e) {
+    // Only an entry too long for its length word fails, and ReadLibraryPicture keeps pictures
+    // far below that.
+    FailAt(c.path, documents.front()->table.source(), e.what());
+  }
+  PutFile(lesson, LibraryFileName(lesson.program), std::move(library_bytes), extras, "ILB");
+  return library;
+}
+
+void PutTitleAndCredits(const Compilation& c, TableReader& top, const SourceParts& parts,
+                        LessonFiles& lesson) {
+  for (const auto& [node, name] :
+       {std::pair{parts.title, kTitleFile}, std::pair{parts.credits, kCreditsFile}}) {
+    if (node == nullptr) continue;
+    if (!node->is_table()) top.Fail(*node, std::string(name) + ": expected a table");
+    lesson.files[name] = ReadImageFile(c, *node->as_table(), name);
+  }
+}
+
+// The warnings in the order of the sources, as a reader goes through them, not the order they
+// were found.
+void HandOverWarnings(Compilation& c, std::vector<SourceWarning>& warnings) {
+  std::stable_sort(c.warnings.begin(), c.warnings.end(),
+                   [](const Compilation::Warning& a, const Compilation::Warning& b) {
+                     const std::string_view a_file =
+                         a.where.path ? std::string_view(*a.where.path) : std::string_view();
+                     const std::string_view b_file =
+                         b.where.path ? std::string_view(*b.where.path) : std::string_view();
+                     return std::tie(a_file, a.where.begin.line, a.where.begin.column) <
+                            std::tie(b_file, b.where.begin.line, b.where.begin.column);
+                   });
+  for (const Compilation::Warning& warning : c.warnings) {
+    warnings.push_back({PlaceOf(c.path, warning.where), warning.message});
+  }
 }
 
 }  // namespace
@@ -693,142 +818,35 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
   LoadDocument(source, documents, open);
   const Document& main = *documents.front();
   TableReader top(main.path, main.table, "the lesson source");
-  const toml::node* settings = top.Take("settings");
-  if (settings == nullptr || !settings->is_table()) top.FailHere("[settings] is missing");
-  top.Take("include");  // read by LoadDocument
-  const toml::node* loose = top.Take("loose");
-  const toml::node* title = top.Take("title");
-  const toml::node* credits = top.Take("credits");
-  const toml::node* files = top.Take("files");
-  // Frames, fonts and pictures of included sources follow those of the source that includes
-  // them, in the order of the include lists.
-  std::vector<const toml::node*> fonts(documents.size()), pictures(documents.size());
-  for (size_t d = 0; d < documents.size(); ++d) {
-    const Document& document = *documents[d];
-    TableReader reader(document.path, document.table,
-                       d == 0 ? "the lesson source" : "an included source");
-    TableReader& r = d == 0 ? top : reader;
-    r.Take("include");
-    fonts[d] = r.Take("font");
-    pictures[d] = r.Take("picture");
-    c.path = document.path;
-    c.directory = document.directory;
-    if (const toml::node* frames = r.Take("frame")) {
-      for (const toml::node& frame : ArrayOfTables(c, *frames, "frame"))
-        ReadFrame(c, *frame.as_table());
-    }
-    r.Finish();
-  }
-  c.path = main.path;
-  c.directory = main.directory;
-  if (loose != nullptr) {
-    if (!loose->is_table()) top.Fail(*loose, "loose: expected a table");
-    ReadLoose(c, *loose->as_table());
-  }
-
-  for (const FileKind kind : store::kAllFileKinds) {
-    if (kind != FileKind::MOM) Allocate(c, kind);
+  const SourceParts parts = ReadFrames(c, documents, top);
+  if (parts.loose != nullptr) {
+    if (!parts.loose->is_table()) top.Fail(*parts.loose, "loose: expected a table");
+    ReadLoose(c, *parts.loose->as_table());
   }
   Resolver resolve{.c = c};
-  for (const FileKind kind : store::kAllFileKinds) {
-    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      if (nodes[i].id.empty()) continue;
-      if (!resolve.ids[store::KindIndex(kind)].emplace(nodes[i].id, i).second) {
-        FailAt(c.path, nodes[i].where,
-               "id '" + nodes[i].id + "': another " + KindName(kind) + " record has it");
-      }
-    }
-  }
-  for (size_t i = 0; i < c.frames.size(); ++i)
-    resolve.frames_by_name[c.frames[i].fields.Name].push_back(i);
+  ResolveRecords(c, resolve);
   WarnOfExitTests(c, resolve);
 
   LessonFiles lesson;
   std::optional<std::vector<uint8_t>> defaults =
-      ReadSettings(c, resolve, *settings->as_table(), lesson.program);
+      ReadSettings(c, resolve, *parts.settings->as_table(), lesson.program);
   if (defaults) lesson.files[kDefaultsFile] = std::move(*defaults);
   FileExtras extras;
-  if (files != nullptr) {
-    if (!files->is_table()) top.Fail(*files, "files: expected a table");
-    extras = ReadFileExtras(c, *files->as_table());
+  if (parts.files != nullptr) {
+    if (!parts.files->is_table()) top.Fail(*parts.files, "files: expected a table");
+    extras = ReadFileExtras(c, *parts.files->as_table());
   }
+  PutRecordFiles(c, resolve, extras, lesson);
+  const std::vector<pictures::IlbEntryFields> library =
+      PutFontsAndLibrary(c, documents, parts, extras, lesson);
+  PutTitleAndCredits(c, top, parts, lesson);
 
-  std::vector<std::vector<uint8_t>> frames;
-  for (const FrameNode& frame : c.frames) frames.push_back(BuildFrame(c, resolve, frame));
-  std::vector<uint8_t> mom;
-  for (const std::vector<uint8_t>& record : frames)
-    mom.insert(mom.end(), record.begin(), record.end());
-  PutFile(lesson, RecordFileName(lesson.program, FileKind::MOM), std::move(mom), extras, "MOM");
-  for (const FileKind kind : store::kAllFileKinds) {
-    if (kind == FileKind::MOM) continue;
-    const std::vector<RecordNode>& nodes = c.nodes[store::KindIndex(kind)];
-    std::vector<std::vector<uint8_t>> records(nodes.size());
-    for (const RecordNode& node : nodes)
-      records[static_cast<size_t>(node.number)] = BuildNode(c, resolve, node);
-    std::vector<uint8_t> bytes;
-    for (const std::vector<uint8_t>& record : records)
-      bytes.insert(bytes.end(), record.begin(), record.end());
-    PutFile(lesson, RecordFileName(lesson.program, kind), std::move(bytes), extras, KindName(kind));
-  }
-
-  std::vector<uint8_t> font_bytes;
-  std::vector<pictures::IlbEntryFields> library;
-  for (size_t d = 0; d < documents.size(); ++d) {
-    c.path = documents[d]->path;
-    c.directory = documents[d]->directory;
-    if (fonts[d] != nullptr) {
-      for (const toml::node& font : ArrayOfTables(c, *fonts[d], "font")) {
-        const std::vector<uint8_t> record = ReadFont(c, *font.as_table());
-        font_bytes.insert(font_bytes.end(), record.begin(), record.end());
-      }
-    }
-    if (pictures[d] != nullptr) {
-      for (const toml::node& picture : ArrayOfTables(c, *pictures[d], "picture")) {
-        for (pictures::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
-          library.push_back(std::move(entry));
-        }
-      }
-    }
-  }
-  c.path = main.path;
-  c.directory = main.directory;
-  PutFile(lesson, kFontsFile, std::move(font_bytes), extras, "FONTS");
-
-  std::vector<uint8_t> library_bytes;
-  try {
-    library_bytes = pictures::BuildLibrary(library);
-  } catch (const platform::FatalError& e) {
-    // Only an entry too long for its length word fails, and ReadLibraryPicture keeps pictures
-    // far below that.
-    FailAt(c.path, main.table.source(), e.what());
-  }
-  PutFile(lesson, LibraryFileName(lesson.program), std::move(library_bytes), extras, "ILB");
-
-  for (const auto& [node, name] :
-       {std::pair{title, kTitleFile}, std::pair{credits, kCreditsFile}}) {
-    if (node == nullptr) continue;
-    if (!node->is_table()) top.Fail(*node, std::string(name) + ": expected a table");
-    lesson.files[name] = ReadImageFile(c, *node->as_table(), name);
-  }
   WarnOfPictureNames(c, library);
   WarnOfPictureWindows(c, resolve);
   WarnOfScreenEdges(
       c, resolve, lesson,
       lesson.files.contains(kFontsFile) ? lesson.files.at(kFontsFile) : std::vector<uint8_t>{});
-  // In the order of the sources, as a reader goes through them, not the order they were found.
-  std::stable_sort(c.warnings.begin(), c.warnings.end(),
-                   [](const Compilation::Warning& a, const Compilation::Warning& b) {
-                     const std::string_view a_file =
-                         a.where.path ? std::string_view(*a.where.path) : std::string_view();
-                     const std::string_view b_file =
-                         b.where.path ? std::string_view(*b.where.path) : std::string_view();
-                     return std::tie(a_file, a.where.begin.line, a.where.begin.column) <
-                            std::tie(b_file, b.where.begin.line, b.where.begin.column);
-                   });
-  for (const Compilation::Warning& warning : c.warnings) {
-    warnings.push_back({PlaceOf(c.path, warning.where), warning.message});
-  }
+  HandOverWarnings(c, warnings);
   if (places != nullptr) {
     for (size_t f = 0; f < c.frames.size(); ++f) {
       places->records[{FileKind::MOM, static_cast<int>(f)}] = PlaceOf(c.path, c.frames[f].where);

@@ -1,9 +1,11 @@
 // Writing records as source: one function per kind turns a record's fields into key = value
 // pairs, choosing the readable form (key names, operation letters, words for kinds and modes)
 // wherever it gives back exactly the same bytes, and the plain numbers where it would not.
+#include <array>
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "store/coded_fields.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/decompile_plan.h"
 #include "tools/lesson_source/key_forms.h"
@@ -14,10 +16,12 @@ namespace {
 
 using store::FileKind;
 
-const std::vector<std::string> kWindowKinds = {"draw", "open", "close", "temporary"};
-const std::vector<std::string> kPictureModes = {"copy", "xor", "or", "and", "not", "transparent"};
-const std::vector<std::string> kFieldModes = {"show", "enter", "edit"};
-constexpr std::string_view kOperatorLetters = "=+-*/SCTPANFORKIXYED0123456789";
+using store::CounterOperator;
+using store::kOperatorLetters;
+
+constexpr auto Letter(CounterOperator op) {
+  return static_cast<uint8_t>(op);
+}
 
 std::string Text(const std::string& cp437, bool in_line) {
   const std::string utf8 = Utf8OfCp437(cp437);
@@ -39,9 +43,9 @@ void AddFlag(Pairs& pairs, const std::string& key, uint8_t value) {
 }
 
 void AddWord(Pairs& pairs, const std::string& key, uint8_t value,
-             const std::vector<std::string>& words) {
+             std::span<const std::string_view> words) {
   if (value == 0) return;
-  pairs.Add(key, value < words.size() ? QuotedString(words[value]) : Int(value));
+  pairs.Add(key, value < words.size() ? QuotedString(std::string(words[value])) : Int(value));
 }
 
 bool IsWhole(double value, double low, double high) {
@@ -188,142 +192,179 @@ std::string RecordPatch(const Plan& plan, FileKind kind, int16_t record) {
   }
 }
 
+void AddExitKey(Pairs& p, const Plan& plan, std::span<const uint8_t> b) {
+  const store::XkyFields f = store::ParseXkyRecord(b);
+  AddKey(p, f.Code, f.Char, KeyUse::ExitKey, "key", "code", "char");
+  p.Add("goto", plan.FrameText(f.TargetFrame));
+}
+
+void AddCounterRecord(Pairs& p, std::span<const uint8_t> b) {
+  const store::CtrFields f = store::ParseCtrRecord(b);
+  const char letter = static_cast<char>(f.Operator & ~store::kOperandIsCounter);
+  const bool known = kOperatorLetters.find(letter) != std::string_view::npos;
+  if (f.Operator == Letter(CounterOperator::ExitTest) && IsWhole(f.Operand, 0, 32767)) {
+    p.Add("test", Int(f.CounterIndex));
+    p.Add("exits", NumberText(f.Operand));
+  } else if (store::IsCounterDisplay(f.Operator) && IsWhole(f.Operand, 0, 65535)) {
+    const auto place = static_cast<int64_t>(f.Operand);
+    p.Add("show", Int(f.CounterIndex));
+    p.Add("column", Int(place >> 8));
+    p.Add("row", Int(place & 0xFF));
+    p.Add("decimals", f.Operator == Letter(CounterOperator::ShowNeededDecimals)
+                          ? "\"auto\""
+                          : Int(f.Operator - Letter(CounterOperator::ShowNoDecimals)));
+  } else {
+    p.Add("counter", Int(f.CounterIndex));
+    p.Add("op", known ? QuotedString(std::string(1, letter)) : Int(f.Operator));
+    if (known && (f.Operator & store::kOperandIsCounter)) {
+      p.Add("from", NumberText(f.Operand));
+    } else if (f.Operand != 0) {
+      p.Add("value", NumberText(f.Operand));
+    }
+  }
+}
+
+void AddExit(Pairs& p, const Plan& plan, std::span<const uint8_t> b) {
+  const store::XitFields f = store::ParseXitRecord(b);
+  for (const auto& [key, value] : {std::pair{"low", f.Low}, std::pair{"high", f.High}}) {
+    const std::optional<double> counter = store::counter_ref::CounterOfExitBound(value);
+    if (counter && IsWhole(*counter, 0, 255)) {
+      p.Add(std::string(key) + "_counter", NumberText(*counter));
+    } else {
+      p.Add(key, NumberText(value));
+    }
+  }
+  p.Add("goto", plan.FrameText(f.TargetFrame));
+}
+
+// A window's left, top, right and bottom, each where it differs from the kind's default.
+void AddCorners(Pairs& p, const std::array<int16_t, 4>& corners,
+                const std::array<int16_t, 4>& defaults) {
+  static constexpr std::array<const char*, 4> kKeys = {"left", "top", "right", "bottom"};
+  for (size_t n = 0; n < kKeys.size(); ++n) {
+    AddIf(p, corners[n] != defaults[n], kKeys[n], Int(corners[n]));
+  }
+}
+
+void AddTextWindow(Pairs& p, const Plan& plan, OwnerRef text, std::span<const uint8_t> b) {
+  const store::TxwFields f = store::ParseTxwRecord(b);
+  AddCorners(p, {f.Left, f.Top, f.Right, f.Bottom}, {1, 1, 80, 25});
+  AddWord(p, "kind", f.WindowKind, store::kWindowKindWords);
+  AddIf(p, f.Ink != 15, "ink", Int(f.Ink));
+  AddIf(p, f.Paper != 0, "paper", Int(f.Paper));
+  if (!store::txw_font::HoldsOnlyFontAndSpacing(f.FontByte)) {
+    p.Add("font_byte", Int(f.FontByte));
+  } else {
+    const uint8_t font = store::txw_font::Font(f.FontByte);
+    const uint8_t spacing = store::txw_font::Spacing(f.FontByte);
+    AddIf(p, font != 0, "font", Int(font));
+    AddIf(p, spacing != 0, "spacing", Int(spacing));
+  }
+  if (text.form != OwnerForm::None) p.Add("text", TextValue(plan, text, ""));
+}
+
+void AddPictureWindow(Pairs& p, const Plan& plan, OwnerRef pictures, std::span<const uint8_t> b) {
+  const store::PiwFields f = store::ParsePiwRecord(b);
+  AddCorners(p, {f.Left, f.Top, f.Right, f.Bottom}, {0, 0, 0, 0});
+  AddWord(p, "kind", f.Kind, store::kWindowKindWords);
+  if (pictures.form != OwnerForm::None) {
+    p.Add("pictures", ChainValue(plan, FileKind::PIC, pictures, ""));
+  }
+}
+
+void AddPictureEntry(Pairs& p, std::span<const uint8_t> b) {
+  const store::PicFields f = store::ParsePicRecord(b);
+  AddIf(p, !f.Name.empty(), "picture", Text(f.Name, true));
+  for (const auto& [key, value] :
+       {std::pair{"x", f.X}, std::pair{"y", f.Y}, std::pair{"repeat", f.RepeatCount}}) {
+    const std::optional<int> counter = store::counter_ref::CounterOfPictureValue(value);
+    if (counter && *counter <= 255) {
+      p.Add(std::string(key) + "_counter", Int(*counter));
+    } else {
+      AddIf(p, value != 0, key, Int(value));
+    }
+  }
+  AddWord(p, "mode", f.Mode, store::kPictureModeWords);
+  AddIf(p, f.StepX != 0, "step_x", Int(f.StepX));
+  AddIf(p, f.StepY != 0, "step_y", Int(f.StepY));
+  AddIf(p, f.Delay != 0, "delay", Int(f.Delay));
+  AddIf(p, f.SpareLink != -1, "spare", Int(f.SpareLink));
+}
+
+void AddInputField(Pairs& p, const Plan& plan, OwnerRef data, std::span<const uint8_t> b) {
+  const store::InpFields f = store::ParseInpRecord(b);
+  AddIf(p, !f.Label.empty(), "label", Text(f.Label, true));
+  AddIf(p, f.Column != 1, "column", Int(f.Column));
+  AddIf(p, f.Row != 1, "row", Int(f.Row));
+  AddIf(p, f.ColumnStep != 0, "column_step", Int(f.ColumnStep));
+  AddIf(p, f.ColumnHeight != 1, "column_height", Int(f.ColumnHeight));
+  AddIf(p, f.RowGap != 0, "row_gap", Int(f.RowGap));
+  for (const auto& [key, value] :
+       {std::pair{"first_item", f.FirstItem}, std::pair{"last_item", f.LastItem}}) {
+    if (const std::optional<int> counter = store::counter_ref::CounterOfItem(value)) {
+      p.Add(std::string(key) + "_counter", Int(*counter));
+    } else {
+      AddIf(p, value != 1, key, Int(value));
+    }
+  }
+  AddFlag(p, "show_numbers", f.ShowNumbers);
+  AddWord(p, "mode", f.FieldMode, store::kFieldModeWords);
+  AddIf(p, f.ItemWidth != 10, "item_width", Int(f.ItemWidth));
+  AddIf(p, f.EditMode != 0, "edit_mode", Int(f.EditMode));
+  if (f.EndKeyCode != 0 || f.EndKeyChar != 0) {
+    AddKey(p, f.EndKeyCode, f.EndKeyChar, KeyUse::EndKey, "end_key", "end_code", "end_char");
+  }
+  if (data.form != OwnerForm::None && !AddAnswers(p, plan, data, f.ItemWidth)) {
+    p.Add("data", ChainValue(plan, FileKind::DAT, data, ""));
+  }
+}
+
+void AddTextRecord(Pairs& p, std::span<const uint8_t> b, bool in_line) {
+  p.Add("text", Text(store::ParseTxtRecord(b).Text, in_line));
+}
+
+void AddDataRecord(Pairs& p, std::span<const uint8_t> b) {
+  const store::DatFields f = store::ParseDatRecord(b);
+  std::string items(f.Items.begin(), f.Items.end());
+  // Spaces at the end are what a record is filled with anyway.
+  items.erase(items.find_last_not_of(' ') + 1);
+  p.Add("items", Text(items, true));
+}
+
+// The fields of a record as key = value pairs, one function per kind, in the order of the
+// compiler's readers.
 void AddFields(Pairs& p, const Plan& plan, FileKind kind, int16_t record, bool in_line) {
   const KindPlan& k = plan.Of(kind);
   const size_t i = static_cast<size_t>(record);
   const std::vector<uint8_t>& b = k.records[i];
   switch (kind) {
-    case FileKind::XKY: {
-      const store::XkyFields f = store::ParseXkyRecord(b);
-      AddKey(p, f.Code, f.Char, KeyUse::ExitKey, "key", "code", "char");
-      p.Add("goto", plan.FrameText(f.TargetFrame));
+    case FileKind::XKY:
+      AddExitKey(p, plan, b);
       break;
-    }
-    case FileKind::CTR: {
-      const store::CtrFields f = store::ParseCtrRecord(b);
-      const char letter = static_cast<char>(f.Operator & 0x7F);
-      const bool known = kOperatorLetters.find(letter) != std::string_view::npos;
-      if (f.Operator == 'E' && IsWhole(f.Operand, 0, 32767)) {
-        p.Add("test", Int(f.CounterIndex));
-        p.Add("exits", NumberText(f.Operand));
-      } else if ((f.Operator == 'D' || (f.Operator >= '0' && f.Operator <= '9')) &&
-                 IsWhole(f.Operand, 0, 65535)) {
-        const auto place = static_cast<int64_t>(f.Operand);
-        p.Add("show", Int(f.CounterIndex));
-        p.Add("column", Int(place >> 8));
-        p.Add("row", Int(place & 0xFF));
-        p.Add("decimals", f.Operator == 'D' ? "\"auto\"" : Int(f.Operator - '0'));
-      } else {
-        p.Add("counter", Int(f.CounterIndex));
-        p.Add("op", known ? QuotedString(std::string(1, letter)) : Int(f.Operator));
-        if (known && (f.Operator & 0x80)) {
-          p.Add("from", NumberText(f.Operand));
-        } else if (f.Operand != 0) {
-          p.Add("value", NumberText(f.Operand));
-        }
-      }
+    case FileKind::CTR:
+      AddCounterRecord(p, b);
       break;
-    }
-    case FileKind::XIT: {
-      const store::XitFields f = store::ParseXitRecord(b);
-      for (const auto& [key, value] : {std::pair{"low", f.Low}, std::pair{"high", f.High}}) {
-        if (IsWhole(value, 10000000, 10000255)) {
-          p.Add(std::string(key) + "_counter", NumberText(value - 10000000));
-        } else {
-          p.Add(key, NumberText(value));
-        }
-      }
-      p.Add("goto", plan.FrameText(f.TargetFrame));
+    case FileKind::XIT:
+      AddExit(p, plan, b);
       break;
-    }
-    case FileKind::TXW: {
-      const store::TxwFields f = store::ParseTxwRecord(b);
-      AddIf(p, f.Left != 1, "left", Int(f.Left));
-      AddIf(p, f.Top != 1, "top", Int(f.Top));
-      AddIf(p, f.Right != 80, "right", Int(f.Right));
-      AddIf(p, f.Bottom != 25, "bottom", Int(f.Bottom));
-      AddWord(p, "kind", f.WindowKind, kWindowKinds);
-      AddIf(p, f.Ink != 15, "ink", Int(f.Ink));
-      AddIf(p, f.Paper != 0, "paper", Int(f.Paper));
-      if (f.FontByte & 0xC0) {
-        p.Add("font_byte", Int(f.FontByte));
-      } else {
-        AddIf(p, (f.FontByte & 7) != 0, "font", Int(f.FontByte & 7));
-        AddIf(p, (f.FontByte >> 3) != 0, "spacing", Int(f.FontByte >> 3));
-      }
-      if (k.child[i].form != OwnerForm::None) p.Add("text", TextValue(plan, k.child[i], ""));
+    case FileKind::TXW:
+      AddTextWindow(p, plan, k.child[i], b);
       break;
-    }
-    case FileKind::PIW: {
-      const store::PiwFields f = store::ParsePiwRecord(b);
-      AddIf(p, f.Left != 0, "left", Int(f.Left));
-      AddIf(p, f.Top != 0, "top", Int(f.Top));
-      AddIf(p, f.Right != 0, "right", Int(f.Right));
-      AddIf(p, f.Bottom != 0, "bottom", Int(f.Bottom));
-      AddWord(p, "kind", f.Kind, kWindowKinds);
-      if (k.child[i].form != OwnerForm::None) {
-        p.Add("pictures", ChainValue(plan, FileKind::PIC, k.child[i], ""));
-      }
+    case FileKind::PIW:
+      AddPictureWindow(p, plan, k.child[i], b);
       break;
-    }
-    case FileKind::PIC: {
-      const store::PicFields f = store::ParsePicRecord(b);
-      AddIf(p, !f.Name.empty(), "picture", Text(f.Name, true));
-      for (const auto& [key, value] :
-           {std::pair{"x", f.X}, std::pair{"y", f.Y}, std::pair{"repeat", f.RepeatCount}}) {
-        if (value >= 10000 && value <= 10255) {
-          p.Add(std::string(key) + "_counter", Int(value - 10000));
-        } else {
-          AddIf(p, value != 0, key, Int(value));
-        }
-      }
-      AddWord(p, "mode", f.Mode, kPictureModes);
-      AddIf(p, f.StepX != 0, "step_x", Int(f.StepX));
-      AddIf(p, f.StepY != 0, "step_y", Int(f.StepY));
-      AddIf(p, f.Delay != 0, "delay", Int(f.Delay));
-      AddIf(p, f.SpareLink != -1, "spare", Int(f.SpareLink));
+    case FileKind::PIC:
+      AddPictureEntry(p, b);
       break;
-    }
-    case FileKind::INP: {
-      const store::InpFields f = store::ParseInpRecord(b);
-      AddIf(p, !f.Label.empty(), "label", Text(f.Label, true));
-      AddIf(p, f.Column != 1, "column", Int(f.Column));
-      AddIf(p, f.Row != 1, "row", Int(f.Row));
-      AddIf(p, f.ColumnStep != 0, "column_step", Int(f.ColumnStep));
-      AddIf(p, f.ColumnHeight != 1, "column_height", Int(f.ColumnHeight));
-      AddIf(p, f.RowGap != 0, "row_gap", Int(f.RowGap));
-      for (const auto& [key, value] :
-           {std::pair{"first_item", f.FirstItem}, std::pair{"last_item", f.LastItem}}) {
-        if (value <= 0) {
-          p.Add(std::string(key) + "_counter", Int(-static_cast<int64_t>(value)));
-        } else {
-          AddIf(p, value != 1, key, Int(value));
-        }
-      }
-      AddFlag(p, "show_numbers", f.ShowNumbers);
-      AddWord(p, "mode", f.FieldMode, kFieldModes);
-      AddIf(p, f.ItemWidth != 10, "item_width", Int(f.ItemWidth));
-      AddIf(p, f.EditMode != 0, "edit_mode", Int(f.EditMode));
-      if (f.EndKeyCode != 0 || f.EndKeyChar != 0) {
-        AddKey(p, f.EndKeyCode, f.EndKeyChar, KeyUse::EndKey, "end_key", "end_code", "end_char");
-      }
-      const OwnerRef data = k.child[i];
-      if (data.form != OwnerForm::None && !AddAnswers(p, plan, data, f.ItemWidth)) {
-        p.Add("data", ChainValue(plan, FileKind::DAT, data, ""));
-      }
+    case FileKind::INP:
+      AddInputField(p, plan, k.child[i], b);
       break;
-    }
     case FileKind::TXT:
-      p.Add("text", Text(store::ParseTxtRecord(b).Text, in_line));
+      AddTextRecord(p, b, in_line);
       break;
-    case FileKind::DAT: {
-      const store::DatFields f = store::ParseDatRecord(b);
-      std::string items(f.Items.begin(), f.Items.end());
-      // Spaces at the end are what a record is filled with anyway.
-      items.erase(items.find_last_not_of(' ') + 1);
-      p.Add("items", Text(items, true));
+    case FileKind::DAT:
+      AddDataRecord(p, b);
       break;
-    }
     default:
       break;
   }

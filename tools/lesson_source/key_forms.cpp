@@ -6,7 +6,6 @@
 #include "platform/cp437.h"
 #include "platform/key_names.h"
 #include "store/record_layouts.h"
-#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/source_text.h"
 
 namespace lectern::tools::source {
@@ -51,24 +50,9 @@ std::vector<std::string> AllKeyNames(KeyUse use) {
 }
 
 std::string KeyNameHint(std::string_view name, KeyUse use) {
-  // Names of keys in other programs' words, which are too far from ours for edit distance to
-  // find.
-  struct Synonym {
-    std::string_view other;
-    std::string_view ours;
-  };
-  static constexpr Synonym kSynonyms[] = {
-      {"Return", "Enter"}, {"CR", "Enter"}, {"None", "NoKey"}, {"BS", "Backspace"}};
-  const std::vector<std::string> names = AllKeyNames(use);
-  for (const Synonym& synonym : kSynonyms) {
-    if (SameWord(name, synonym.other) &&
-        std::find(names.begin(), names.end(), synonym.ours) != names.end()) {
-      return "; did you mean '" + std::string(synonym.ours) + "'?";
-    }
-  }
-  if (name.size() > 2) {
-    if (std::string near = DidYouMean(name, names); !near.empty()) return near;
-  }
+  std::vector<std::string> defaults;
+  if (use == KeyUse::ExitKey) defaults = {"NoKey", "AnyKey"};
+  if (std::string near = platform::KeyNameSuggestion(name, defaults); !near.empty()) return near;
   return "; a key is one character or a key name (lectern help keys lists them)";
 }
 

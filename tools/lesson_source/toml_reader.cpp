@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/near_names.h"
 #include "platform/real48.h"
-#include "tools/lesson_source/near_names.h"
 #include "tools/lesson_source/source_text.h"
 #include "tools/tool_error.h"
 
@@ -231,7 +231,7 @@ void TableReader::Finish() const {
   if (first != nullptr) {
     FailAt(path_, first->source(),
            "unknown key '" + std::string(first->str()) + "' in " + what_ +
-               DidYouMean(first->str(), asked_));
+               platform::DidYouMean(first->str(), asked_));
   }
 }
 
@@ -240,6 +240,11 @@ void TableReader::Fail(const toml::node& node, const std::string& message) const
 }
 
 void TableReader::FailHere(const std::string& message) const {
+  FailAtNearMiss();
+  FailAt(path_, table_.source(), message + " in " + what_);
+}
+
+void TableReader::FailAtNearMiss() const {
   // What is missing is most often there under a misspelt key: that key is the better report.
   std::vector<std::string> absent;
   for (const std::string& key : asked_) {
@@ -247,13 +252,26 @@ void TableReader::FailHere(const std::string& message) const {
   }
   for (const auto& [key, value] : table_) {
     if (taken_.contains(key.str())) continue;
-    const std::string near = DidYouMean(key.str(), absent);
+    const std::string near = platform::DidYouMean(key.str(), absent);
     if (!near.empty()) {
       FailAt(path_, key.source(),
              "unknown key '" + std::string(key.str()) + "' in " + what_ + near);
     }
   }
-  FailAt(path_, table_.source(), message + " in " + what_);
+}
+
+void TableReader::FailUnknownOr(const std::string& message) const {
+  FailAtNearMiss();
+  for (const auto& [key, value] : table_) {
+    if (taken_.contains(key.str()) ||
+        std::find(asked_.begin(), asked_.end(), key.str()) != asked_.end()) {
+      continue;
+    }
+    FailAt(path_, key.source(),
+           "unknown key '" + std::string(key.str()) + "' in " + what_ +
+               platform::DidYouMean(key.str(), asked_) + " (and " + message + ")");
+  }
+  FailHere(message);
 }
 
 std::optional<int64_t> TableReader::Int(std::string_view key, int64_t min, int64_t max) {
@@ -281,7 +299,7 @@ std::optional<uint8_t> TableReader::Flag(std::string_view key) {
 }
 
 std::optional<int64_t> TableReader::WordOrNumber(std::string_view key,
-                                                 const std::vector<std::string>& words,
+                                                 std::span<const std::string_view> words,
                                                  int64_t max_number) {
   const toml::node* node = Take(key);
   if (node == nullptr) return std::nullopt;
@@ -290,7 +308,9 @@ std::optional<int64_t> TableReader::WordOrNumber(std::string_view key,
       if (words[i] == s->get()) return static_cast<int64_t>(i);
     }
     std::string choices;
-    for (const std::string& word : words) choices += (choices.empty() ? "" : ", ") + word;
+    for (const std::string_view word : words) {
+      choices += (choices.empty() ? "" : ", ") + std::string(word);
+    }
     Fail(*node, std::string(key) + ": '" + s->get() + "' is none of " + choices);
   }
   return IntOf(path_, *node, key, 0, max_number);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,19 +63,24 @@ class TableReader {
   // Fails at the table; a key of the table that nobody took and that is near a key asked for
   // but absent is reported instead, as the likely cause.
   [[noreturn]] void FailHere(const std::string& message) const;
+  // FailHere, but first refuses a key of the table that was neither taken nor asked for. Only for
+  // a caller that has asked for every key the table may hold.
+  [[noreturn]] void FailUnknownOr(const std::string& message) const;
 
   std::optional<int64_t> Int(std::string_view key, int64_t min, int64_t max);
   std::optional<double> Real(std::string_view key);
   std::optional<std::string> Text(std::string_view key, size_t max_chars);
   std::optional<uint8_t> Flag(std::string_view key);
   // A word from `words` (its index), or a number from 0 to max_number as it is.
-  std::optional<int64_t> WordOrNumber(std::string_view key, const std::vector<std::string>& words,
+  std::optional<int64_t> WordOrNumber(std::string_view key, std::span<const std::string_view> words,
                                       int64_t max_number);
 
  private:
   std::string path_;
   const toml::table& table_;
   std::string what_;
+  // Fails at a key of the table that nobody took and that is near a key asked for but absent.
+  void FailAtNearMiss() const;
   std::set<std::string, std::less<>> taken_;
   // Every key asked for, present or not, in the order asked: the keys this table knows.
   mutable std::vector<std::string> asked_;

@@ -17,27 +17,36 @@ HeadlessHost::HeadlessHost(std::vector<ScriptToken> tokens, uint64_t idle_limit_
     : tokens_(std::move(tokens)), idle_limit_ms_(idle_limit_ms), outputs_(outputs) {}
 
 void HeadlessHost::Idle(Machine& pc, IdleKind kind) {
+  const bool awaits_key = platform::AwaitsKey(pc.keyboard, kind);
   if (kind == IdleKind::BlockingRead) {
     // Nothing else can happen while the player blocks, so skip straight to a pending deadline.
+    // A blocking read waits for a key, so a settle never holds here.
     while (true) {
-      switch (Act(pc)) {
+      switch (Act(pc, awaits_key)) {
         case TurnEnd::KeyPushed:
           return;
         case TurnEnd::Waiting:
           pc.clock_ms = *deadline_ms_;
           break;
+        case TurnEnd::Settling:  // not reached: a blocking read waits for a key
+          EndRun(StopCause::SettleHeld);
         case TurnEnd::UsedUp:
-          EndRun();
+          EndRun(StopCause::UsedUp);
       }
     }
   }
-  if (Act(pc) == TurnEnd::UsedUp && pc.clock_ms - last_taken_ms_ >= idle_limit_ms_) EndRun();
+  const TurnEnd end = Act(pc, awaits_key);
+  if (pc.clock_ms - last_taken_ms_ < idle_limit_ms_) return;
+  if (end == TurnEnd::UsedUp) EndRun(StopCause::IdleLimit);
+  // A frame that never waits for a key would hold a settle for ever.
+  if (end == TurnEnd::Settling) EndRun(StopCause::SettleHeld);
 }
 
-HeadlessHost::TurnEnd HeadlessHost::Act(Machine& pc) {
+HeadlessHost::TurnEnd HeadlessHost::Act(Machine& pc, bool awaits_key) {
   while (next_ < tokens_.size()) {
     if (deadline_ms_ && pc.clock_ms < *deadline_ms_) return TurnEnd::Waiting;
     deadline_ms_.reset();
+    if (tokens_[next_].kind == TokenKind::Settle && !awaits_key) return TurnEnd::Settling;
     const ScriptToken& token = tokens_[next_++];
     last_taken_ms_ = pc.clock_ms;
     CarryOut(token, pc);
@@ -51,6 +60,8 @@ void HeadlessHost::CarryOut(const ScriptToken& token, Machine& pc) {
     case TokenKind::Key:
       // A full buffer drops the key, as the keyboard would; the key's turn is still used.
       platform::PushKey(pc.keyboard, token.key);
+      break;
+    case TokenKind::Settle:
       break;
     case TokenKind::Wait: {
       // Saturate rather than wrap, so a huge wait means "never" and not "at once".
@@ -70,7 +81,8 @@ void HeadlessHost::CarryOut(const ScriptToken& token, Machine& pc) {
   }
 }
 
-void HeadlessHost::EndRun() {
+void HeadlessHost::EndRun(StopCause cause) {
+  stopped_ = cause;
   throw platform::RunEnded{platform::ExitStatus::InputExhausted};
 }
 

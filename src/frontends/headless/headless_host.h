@@ -4,11 +4,13 @@
 //    moving the clock forward to a pending wait deadline when it must;
 //  - a wait step or a spin poll (the clock has already advanced): the script acts once.
 // Acting takes tokens in order: output tokens are carried out at once, a wait sets a deadline
-// that the next token waits for, and a key goes into the keyboard buffer (dropped when the buffer
-// is full) and ends the turn, so the player sees at most one new key per idle moment.
+// that the next token waits for, a settle holds the tokens after it until an idle moment at which
+// the player waits for a key (platform::AwaitsKey), and a key goes into the keyboard buffer
+// (dropped when the buffer is full) and ends the turn, so the player sees at most one new key per
+// idle moment.
 // Once the script is used up, the run ends with ExitStatus::InputExhausted at the next blocking
 // read, or when the idle limit has passed since the last token was taken (since time 0 for an
-// empty script).
+// empty script); so does a settle that the idle limit passes while it holds.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,14 @@ class ScriptOutputs {
   virtual void State(const std::string& path) = 0;
 };
 
+// Why a headless run ended with ExitStatus::InputExhausted.
+enum class StopCause {
+  None,        // it did not (yet)
+  UsedUp,      // the script was used up and the player blocked on a key read
+  IdleLimit,   // the script was used up and the idle limit passed
+  SettleHeld,  // the idle limit passed while a settle waited for the player to wait for a key
+};
+
 class HeadlessHost : public platform::Host {
  public:
   // outputs may be null: the output tokens are then taken and do nothing.
@@ -49,14 +59,18 @@ class HeadlessHost : public platform::Host {
   uint64_t LastTokenTakenMs() const { return last_taken_ms_; }
   // The deadline set by the last wait, while the next token still waits for it.
   std::optional<uint64_t> PendingDeadlineMs() const { return deadline_ms_; }
+  StopCause Stopped() const { return stopped_; }
+  uint64_t IdleLimitMs() const { return idle_limit_ms_; }
+  bool HasTokens() const { return !tokens_.empty(); }
 
  private:
-  enum class TurnEnd { KeyPushed, Waiting, UsedUp };
+  enum class TurnEnd { KeyPushed, Waiting, Settling, UsedUp };
 
-  // Takes tokens until a key is pushed, a deadline lies ahead or the script is used up.
-  TurnEnd Act(platform::Machine& pc);
+  // Takes tokens until a key is pushed, a deadline lies ahead, a settle holds (the player does
+  // not wait for a key at this moment: `awaits_key` false) or the script is used up.
+  TurnEnd Act(platform::Machine& pc, bool awaits_key);
   void CarryOut(const ScriptToken& token, platform::Machine& pc);
-  [[noreturn]] static void EndRun();
+  [[noreturn]] void EndRun(StopCause cause);
 
   std::vector<ScriptToken> tokens_;
   uint64_t idle_limit_ms_;
@@ -64,6 +78,7 @@ class HeadlessHost : public platform::Host {
   size_t next_ = 0;
   uint64_t last_taken_ms_ = 0;
   std::optional<uint64_t> deadline_ms_;
+  StopCause stopped_ = StopCause::None;
 };
 
 }  // namespace lectern::frontends::headless

@@ -153,10 +153,16 @@ class Parser {
     const std::string_view word = text_.substr(start, pos_ - start);
     const size_t colon = word.find(':');
     if (colon == std::string_view::npos) {
-      if (const std::optional<Key> key = platform::KeyByName(word)) {
+      if (Lowered(word) == "settle") {
+        Push(SettleToken());
+      } else if (const std::optional<Key> key = platform::KeyByName(word)) {
         Push(KeyToken(*key));
       } else {
         Fail(start, word, "unknown key name");
+        const std::string near = platform::KeyNameSuggestion(word);
+        result_.error += near.empty() ? "; a character is typed between quotes (\"x\"); "
+                                        "lectern help keys lists the key names"
+                                      : near;
       }
       return;
     }
@@ -212,6 +218,10 @@ class Parser {
       Fail(start, text_.substr(start, pos_ - start), "missing file name in");
       return;
     }
+    if (kind == TokenKind::Shot && !NamesPngFile(path)) {
+      Fail(start, text_.substr(start, pos_ - start), "a screenshot is a PNG file (FILE.png) in");
+      return;
+    }
     Push(OutputToken(kind, std::move(path)));
   }
 
@@ -223,6 +233,10 @@ class Parser {
 };
 
 }  // namespace
+
+bool NamesPngFile(std::string_view path) {
+  return path.size() > 4 && Lowered(path.substr(path.size() - 4)) == ".png";
+}
 
 ParsedKeyScript ParseKeyScript(std::string_view text) {
   return Parser(text).Run();

@@ -4,9 +4,10 @@
 // Tokens are separated by white space or commas; `#` starts a comment that runs to the end of the
 // line. A token is a key name ("Enter", "F1", "Ctrl+A", any case), "text" between double quotes
 // (each character typed as a key; `\"` and `\\` stand for a quote and a backslash), `char:N` (an
-// ordinary key with character N), `scan:N` (an extended key with scan code N), `wait:MS`, or
-// `shot:FILE`, `dump:FILE`, `state:FILE` (a screenshot, text dump or state written at that point;
-// FILE may be quoted to hold spaces, commas or `#`).
+// ordinary key with character N), `scan:N` (an extended key with scan code N), `wait:MS`,
+// `settle` (hold the tokens after it until the player waits for a key), or `shot:FILE.png`,
+// `dump:FILE`, `state:FILE` (a screenshot, text dump or state written at that point; FILE may be
+// quoted to hold spaces, commas or `#`).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 
 namespace lectern::frontends::headless {
 
-enum class TokenKind { Key, Wait, Shot, Dump, State };
+enum class TokenKind { Key, Wait, Settle, Shot, Dump, State };
 
 struct ScriptToken {
   TokenKind kind = TokenKind::Key;
@@ -40,6 +41,11 @@ inline ScriptToken WaitToken(uint64_t wait_ms) {
   token.wait_ms = wait_ms;
   return token;
 }
+inline ScriptToken SettleToken() {
+  ScriptToken token;
+  token.kind = TokenKind::Settle;
+  return token;
+}
 // A Shot, Dump or State token.
 inline ScriptToken OutputToken(TokenKind kind, std::string path) {
   ScriptToken token;
@@ -54,6 +60,10 @@ struct ParsedKeyScript {
   std::string error;
   bool ok() const { return error.empty(); }
 };
+
+// Whether a screenshot may be written to `path`: screenshots are PNG files, and a name ending in
+// another picture format's extension would hold the wrong content.
+bool NamesPngFile(std::string_view path);
 
 // Reads a key script. Lines and columns in the error are counted from 1, columns in characters.
 ParsedKeyScript ParseKeyScript(std::string_view text);

@@ -1,6 +1,7 @@
 #include "frontends/window/screen_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 
@@ -70,6 +71,9 @@ std::unique_ptr<ScreenView> ScreenView::Open(const ViewOptions& options, std::st
     return nullptr;
   }
   SDL_SetWindowMinimumSize(view->window_, 160, 100);
+  if (const char* log = std::getenv("LECTERN_PRESENT_LOG"); log != nullptr && *log != '\0') {
+    view->present_log_ = std::fopen(log, "a");
+  }
   return view;
 }
 
@@ -82,6 +86,16 @@ ScreenView::~ScreenView() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (present_log_ != nullptr) std::fclose(present_log_);
+}
+
+void ScreenView::NotePresented() {
+  if (present_log_ == nullptr) return;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::fprintf(
+      present_log_, "%lld\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  std::fflush(present_log_);
 }
 
 void ScreenView::Show(const platform::RgbImage& image, std::span<const uint8_t> key) {
@@ -111,6 +125,7 @@ void ScreenView::Present(Composed& composed, const PixelRect& destination) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, composed.texture, nullptr, &rect);
   SDL_RenderPresent(renderer_);
+  NotePresented();
 }
 
 bool ScreenView::ShowComposed(std::span<const uint8_t> key) {
@@ -172,6 +187,7 @@ void ScreenView::Draw() {
     SDL_RenderClear(renderer_);
     Compose(placement, destination);
     SDL_RenderPresent(renderer_);
+    NotePresented();
     return;
   }
   Composed* slot = FindComposed(key_, placement.destination);

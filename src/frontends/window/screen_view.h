@@ -1,20 +1,26 @@
 // The window itself: an SDL window and renderer that show an RGB picture of the emulated screen
-// at the placement that window_geometry.h gives, in the window's real pixels.
+// at the placement that platform/picture_scaling.h gives, in the window's real pixels.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "frontends/window/window_geometry.h"
+#include "platform/picture_scaling.h"
 #include "platform/render.h"
 
 namespace lectern::frontends::window {
+
+using platform::Aspect;
+using platform::PixelRect;
+using platform::PixelSize;
+using platform::Placement;
 
 struct ViewOptions {
   Aspect aspect = Aspect::FourThree;
@@ -88,6 +94,11 @@ class ScreenView {
   // The picture texture holds an older picture than the one shown (shown from its composed form).
   bool picture_stale_ = false;
   std::array<Composed, kComposedKept> composed_{};
+  // Where the moment each picture is presented goes, when LECTERN_PRESENT_LOG names a file: one
+  // line of steady-clock nanoseconds a present, for measuring the time from a key to the screen
+  // (scripts/measure-window). Null otherwise.
+  std::FILE* present_log_ = nullptr;
+  void NotePresented();
   uint64_t draws_ = 0;
 };
 

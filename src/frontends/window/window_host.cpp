@@ -93,6 +93,9 @@ void WindowHost::Idle(Machine& pc, IdleKind kind) {
   pc_ = &pc;
   feed_.BeginMoment(pc.clock_ms);
   if (kind != IdleKind::BlockingRead) {
+    // What the player drew before this wait is shown before the sleep, not after it: the screen
+    // of a PC showed its memory at once, and a key's echo would otherwise wait for the step.
+    Present(pc, NowMs());
     Pace(pc);
     TakeRepeats();
     Present(pc, NowMs());
@@ -117,10 +120,12 @@ void WindowHost::Idle(Machine& pc, IdleKind kind) {
 }
 
 void WindowHost::Pace(Machine& pc) {
-  // A plain sleep, and the events looked at once after it: these waits are a few milliseconds,
-  // well within a refresh, and waking once per step costs the least.
+  // Sleeps until real time has caught up with the player's clock, or until a key comes: a key
+  // typed during a wait step is handed over at once instead of at the step's end, which took up
+  // to 10 ms off the time from a key to the screen. The player's clock does not change, so a
+  // recording of the keys replays the same.
   const uint64_t sleep_ms = pacer_.SleepMs(pc.clock_ms, NowMs());
-  if (sleep_ms > 0) SDL_Delay(static_cast<Uint32>(sleep_ms));
+  if (sleep_ms > 0) WaitUntil(&pc, NowMs() + sleep_ms, /*until_key=*/true);
   DrainEvents();
 }
 

@@ -35,7 +35,7 @@ class RecordingOutputs : public ScriptOutputs {
 };
 
 class HeadlessHostTest : public testing::Test {
- protected:
+ public:
   // Runs the player's side against a script; outputs are recorded.
   void Start(std::string_view script, uint64_t idle_limit_ms = kDefaultIdleLimitMs) {
     const ParsedKeyScript parsed = ParseKeyScript(script);
@@ -58,6 +58,10 @@ class HeadlessHostTest : public testing::Test {
   void SpinUntilKey() {
     for (int i = 0; i < 100000 && !KeyPressed(pc_); ++i) {
     }
+  }
+
+  bool PushKeyForTest(char c) {
+    return platform::PushKey(pc_.keyboard, {static_cast<uint8_t>(c), 0});
   }
 
   void StepUntilKey() {
@@ -202,6 +206,68 @@ TEST_F(HeadlessHostTest, DropsKeysThatFindTheBufferFull) {
   EXPECT_EQ(read, "abcdefghijklmno");
   // The dropped keys used their turns: the next one is Enter.
   EXPECT_EQ(ReadKey(pc_), 13);
+}
+
+TEST_F(HeadlessHostTest, SettleHoldsTheTokensAfterItUntilThePlayerWaitsForAKey) {
+  Start("Enter settle shot:a.png F1");
+  EXPECT_EQ(ReadKey(pc_), 13);
+  // Wait steps of a pause (a picture drawn slowly, a blink that ends by itself) wait for time,
+  // not for a key: the shot and F1 are held.
+  for (int i = 0; i < 5; ++i) WaitStep(pc_);
+  EXPECT_TRUE(outputs_.log.empty());
+  EXPECT_EQ(KeysWaiting(pc_.keyboard), 0);
+  // A loop that only a key ends (a blinking message, the editor's cursor) waits for the learner.
+  pc_.keyboard.awaiting_key = true;
+  WaitStep(pc_);
+  EXPECT_EQ(outputs_.log, std::vector<std::string>{"shot a.png @60"});
+  EXPECT_EQ(KeysWaiting(pc_.keyboard), 1);
+}
+
+TEST_F(HeadlessHostTest, SettleIsMetAtOnceByABlockingReadButNotWhileAKeyIsWaiting) {
+  Start("settle shot:a.png Enter settle shot:b.png");
+  EXPECT_EQ(ReadKey(pc_), 13);
+  EXPECT_EQ(outputs_.log, std::vector<std::string>{"shot a.png @0"});
+  // The key waiting is still to be read: the player does not wait for one yet.
+  pc_.keyboard.awaiting_key = true;
+  ASSERT_TRUE(PushKeyForTest('x'));
+  WaitStep(pc_);
+  EXPECT_EQ(outputs_.log.size(), 1u);
+  EXPECT_EQ(ReadKey(pc_), 'x');
+  WaitStep(pc_);
+  EXPECT_EQ(outputs_.log.back(), "shot b.png @20");
+}
+
+TEST_F(HeadlessHostTest, SaysWhyItEndedTheRun) {
+  struct Case {
+    std::string_view script;
+    std::function<void(HeadlessHostTest&)> player;
+    StopCause cause;
+  };
+  const Case cases[] = {
+      {R"("x")",
+       [](HeadlessHostTest& t) {
+         ReadKey(t.pc_);
+         ReadKey(t.pc_);
+       },
+       StopCause::UsedUp},
+      {"", [](HeadlessHostTest& t) { ReadKey(t.pc_); }, StopCause::UsedUp},
+      {R"("x")",
+       [](HeadlessHostTest& t) {
+         t.StepUntilKey();
+         ReadKey(t.pc_);
+         t.StepUntilKey();
+       },
+       StopCause::IdleLimit},
+      // A frame that never waits for a key holds a settle until the idle limit.
+      {"settle Enter", [](HeadlessHostTest& t) { t.StepUntilKey(); }, StopCause::SettleHeld},
+  };
+  for (const Case& c : cases) {
+    pc_ = platform::Machine{};
+    Start(c.script, 100);
+    EXPECT_EQ(host_->Stopped(), StopCause::None);
+    EXPECT_EQ(EndStatus([&] { c.player(*this); }), 3) << c.script;
+    EXPECT_EQ(host_->Stopped(), c.cause) << c.script;
+  }
 }
 
 }  // namespace

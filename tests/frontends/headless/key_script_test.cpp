@@ -111,7 +111,8 @@ TEST(KeyScriptSyntax, CommentsAndCommasSeparateTokens) {
 
 TEST(KeyScriptSyntax, ReadsWaitsAndOutputs) {
   const ParsedKeyScript parsed = ParseKeyScript(
-      "wait:250 shot:a.png dump:out/Text.TXT\nstate:s.json WAIT:0 Shot:\"my file, #1.png\" Alt+X");
+      "wait:250 shot:a.png dump:out/Text.TXT\nstate:s.json WAIT:0 Shot:\"my file, #1.PNG\" Alt+X "
+      "settle SETTLE");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   const std::vector<ScriptToken> expected = {
       WaitToken(250),
@@ -119,8 +120,10 @@ TEST(KeyScriptSyntax, ReadsWaitsAndOutputs) {
       OutputToken(TokenKind::Dump, "out/Text.TXT"),
       OutputToken(TokenKind::State, "s.json"),
       WaitToken(0),
-      OutputToken(TokenKind::Shot, "my file, #1.png"),
+      OutputToken(TokenKind::Shot, "my file, #1.PNG"),
       KeyToken({0, 45}),
+      SettleToken(),
+      SettleToken(),
   };
   EXPECT_EQ(parsed.tokens, expected);
 }
@@ -130,12 +133,22 @@ TEST(KeyScriptErrors, NameThePositionAndTheToken) {
     std::string script;
     std::string error;
   };
+  // A name with no key near it says how characters and key names are written.
+  const std::string no_near =
+      "; a character is typed between quotes (\"x\"); lectern help keys lists "
+      "the key names";
   const Case cases[] = {
-      {"Enter F13", "key script 1:7: unknown key name 'F13'"},
-      {"Enter\n  x", "key script 2:3: unknown key name 'x'"},
-      {"Ctrl+ Ctrl+1", "key script 1:1: unknown key name 'Ctrl+'"},
+      {"Enter F13", "key script 1:7: unknown key name 'F13'; did you mean 'F1', 'F3' or 'F10'?"},
+      {"Entr", "key script 1:1: unknown key name 'Entr'; did you mean 'Enter'?"},
+      {"Return", "key script 1:1: unknown key name 'Return'; did you mean 'Enter'?"},
+      {"PageDown", "key script 1:1: unknown key name 'PageDown'; did you mean 'PgDn'?"},
+      {"Enter\n  x", "key script 2:3: unknown key name 'x'" + no_near},
+      {"Ctrl+ Ctrl+1",
+       "key script 1:1: unknown key name 'Ctrl+'; did you mean 'Ctrl+F1', 'Ctrl+F2' or "
+       "'Ctrl+F3'?"},
+      {"settled", "key script 1:1: unknown key name 'settled'" + no_near},
       // Columns count characters, not bytes.
-      {"\"éé\" F13", "key script 1:6: unknown key name 'F13'"},
+      {"\"éé\" F13", "key script 1:6: unknown key name 'F13'; did you mean 'F1', 'F3' or 'F10'?"},
       {"Tab\n  \"abc", "key script 2:3: unterminated quote in '\"abc'"},
       {"\"ab\ncd\"", "key script 1:1: unterminated quote in '\"ab'"},
       {"shot:\"a.png", "key script 1:6: unterminated quote in '\"a.png'"},
@@ -155,6 +168,11 @@ TEST(KeyScriptErrors, NameThePositionAndTheToken) {
       {"\"a\xFF\"", "key script 1:3: invalid UTF-8 in '\"a\xFF\"'"},
       {"foo:1", "key script 1:1: unknown token 'foo:1'"},
       {"shot: x", "key script 1:1: missing file name in 'shot:'"},
+      // A screenshot is written as PNG, so its name must say so.
+      {"shot:a.jpg", "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:a.jpg'"},
+      {"shot:\"my png\"",
+       "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:\"my png\"'"},
+      {"shot:.png", "key script 1:1: a screenshot is a PNG file (FILE.png) in 'shot:.png'"},
       {"state:\"\"", "key script 1:1: missing file name in 'state:\"\"'"},
   };
   for (const Case& c : cases) {

@@ -266,6 +266,47 @@ TEST_F(WindowEndToEnd, FillsAFourToThreeWindowAndQuitsWithStatusZeroWhenAsked) {
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+TEST_F(WindowEndToEnd, AFourToThreeScreenshotShowsWhatTheWindowShows) {
+  const fs::path shot = scratch_ / "shot.png";
+  Shell("'" LECTERN_BINARY "' play '" LECTERN_DEMO_DIR
+        "' --frontend=headless --quiet --screenshot-aspect --screenshot-scale=2 --keys='shot:" +
+        shot.string() + "' >/dev/null 2>&1");
+  const std::optional<RgbImage> expected = platform::ReadPng(shot);
+  ASSERT_TRUE(expected.has_value());
+  ASSERT_EQ(expected->width_px, 640);
+  const std::string window = StartWindow("--aspect=4:3 --scale=2");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+  // The same placement, whole factors and linear filter: no pixel differs by more than the
+  // renderer's rounding.
+  EXPECT_EQ(GrabUntilLike(window, *expected, 0.0), 0.0);
+}
+
+TEST_F(WindowEndToEnd, PlaysALessonSourceAsItIs) {
+  const fs::path source = scratch_ / "quiz.toml";
+  std::ofstream(source) << R"toml([settings]
+program = "QUIZ"
+start_mode = 6
+
+[[frame]]
+name = "ASK"
+clear = true
+text_windows = [ { left = 1, top = 1, right = 80, bottom = 3, text = "Is it true?" } ]
+keys = [ { key = "Esc", goto = -1 } ]
+)toml";
+  const fs::path shot = scratch_ / "ask.png";
+  Shell("'" LECTERN_BINARY "' play '" + source.string() +
+        "' --quiet --keys='shot:" + shot.string() + "' >/dev/null 2>&1");
+  const std::optional<RgbImage> expected = platform::ReadPng(shot);
+  ASSERT_TRUE(expected.has_value());
+  const std::string window = StartWindow("--aspect=square --scale=1", LECTERN_BINARY, source);
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+  EXPECT_EQ(GrabUntilLike(window, ScaledNearest(*expected, 640, 400), 0.0), 0.0);
+  Shell(X("xdotool windowfocus --sync " + window + " key Escape"));
+  EXPECT_EQ(WaitForExit(), 0) << ReadFile(scratch_ / "lectern.out");
+  // Nothing was built into the source's folder.
+  EXPECT_FALSE(fs::exists(scratch_ / "QUIZ.MOM"));
+}
+
 TEST_F(WindowEndToEnd, TheInstalledProgramOffersItsTourWhereThereIsNoLesson) {
   // Installed as from source: the program finds its window module and its tour in the prefix.
   const fs::path prefix = scratch_ / "prefix";

@@ -41,6 +41,22 @@ const BadSource kBadFrames[] = {
     {"key of two characters", "keys = [ { key = \"ab\", goto = -1 } ]\n",
      "5:18: key: unknown key name 'ab'; a key is one character or a key name (lectern help keys "
      "lists them)"},
+    {"unknown key where op belongs", "counters = [ { counter = 1, add = 1 } ]\n",
+     "5:29: unknown key 'add' in a counter record (and op is missing)"},
+    {"counter given a name", "counters = [ { counter = \"score\", op = \"+\" } ]\n",
+     "5:26: counter: counters are numbered 0 to 255 and have no names; write the counter's "
+     "number"},
+    {"field of I given as a value",
+     "counters = [ { counter = 1, op = \"I\", value = \"planets\" } ]\n",
+     "5:47: value: expected the field's INP record number; to name the field by its id, write "
+     "field = \"planets\""},
+    {"field of I misspelt",
+     "counters = [ { counter = 1, op = \"I\", field = \"planet\" } ]\n"
+     "inputs = [ { id = \"planets\", column = 1, row = 1 } ]\n",
+     "5:47: field: no input field has the id 'planet'; did you mean 'planets'?"},
+    {"field on an operation that reads none",
+     "counters = [ { counter = 1, op = \"+\", field = \"a\" } ]\n",
+     "5:47: field: only op \"I\" reads an input field"},
     {"frame that does not exist", "keys = [ { key = \"F1\", goto = \"nowhere\" } ]\n",
      "5:31: no frame is named 'nowhere'"},
     {"frame name misspelt",

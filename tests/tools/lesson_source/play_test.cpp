@@ -55,5 +55,34 @@ TEST(LessonSourcePlay, ABuiltLessonRunsAsWritten) {
   EXPECT_EQ(quit.Run(), 0) << quit.fatal().value_or("");
 }
 
+// I names the field it reads by the field's id as well as by its record number.
+TEST(LessonSourcePlay, CounterOperationIReadsTheFieldItsIdNames) {
+  constexpr const char* kSum = R"(
+[settings]
+program = "SUM"
+start_mode = 6
+
+[[frame]]
+name = "ASK"
+keys = [ { key = "NoKey", goto = "SUM" } ]
+inputs = [
+  { column = 1, row = 1, mode = "enter", item_width = 5, edit_mode = 1, end_key = "F10", data = [ { id = "a" } ] },
+  { id = "planets", column = 1, row = 2, mode = "enter", item_width = 5, edit_mode = 1, end_key = "F10", data = [ { id = "b" } ] },
+]
+
+[[frame]]
+name = "SUM"
+keys = [ { key = "Esc", goto = -1 } ]
+counters = [ { counter = 7, op = "I", field = "planets" } ]
+)";
+  testing::TempFolder folder;
+  const auto lesson = folder.path() / "lesson";
+  WriteLessonFolder(lesson,
+                    CompileLessonSource(testing::WriteSource(folder.path(), "sum.toml", kSum)));
+  lectern::testing::TestHost run(lesson, R"("3" Enter "8" Enter Esc)");
+  EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
+  EXPECT_NE(run.State().find("\"7\": 8"), std::string::npos) << run.State();
+}
+
 }  // namespace
 }  // namespace lectern::tools::source

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lesson_builder.h"
 #include "pictures/image_library.h"
 #include "pictures/img_file.h"
 #include "source_fixtures.h"
+#include "store/coded_fields.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/tool_error.h"
 
@@ -198,6 +202,176 @@ TEST(LessonSourceRoundTrip, OddLessonsComeBackByteForByte) {
     EXPECT_TRUE(left_out.empty()) << odd.name;
     const std::string source = ExpectRoundTrip(files, odd.name);
     EXPECT_NE(source.find(odd.in_source), std::string::npos) << odd.name << "\n" << source;
+  }
+}
+
+// Every value a coded field has a word or a form for, built as the player reads it, decompiled
+// and built again: the source must say it in its word, and the word must build the same byte.
+struct CodedValue {
+  std::string what;
+  std::function<void(LessonBuilder&)> make;
+  std::string in_source;  // empty for a field's default value, which the source leaves out
+};
+
+std::string Quoted(std::string_view word) {
+  return "\"" + std::string(word) + "\"";
+}
+
+// Each window kind, in a text window and in a picture window, by the word the lesson-source
+// documentation gives it (written out here, so that a change of the words or of the values shows).
+void AddWindowKinds(std::vector<CodedValue>& values) {
+  using store::WindowKind;
+  for (const auto& [kind, word] : {std::pair{WindowKind::Draw, "draw"},
+                                   {WindowKind::Open, "open"},
+                                   {WindowKind::CloseLast, "close"},
+                                   {WindowKind::OpenForFrame, "temporary"}}) {
+    const auto byte = static_cast<uint8_t>(kind);
+    const std::string piece = kind == WindowKind::Draw ? "" : "kind = " + Quoted(word);
+    values.push_back({std::string("text window ") + word,
+                      [byte](LessonBuilder& l) {
+                        l.AddFrame(
+                            {.Name = "A", .TxwIndex = l.TextWindows({{.WindowKind = byte}})});
+                      },
+                      piece});
+    values.push_back({std::string("picture window ") + word,
+                      [byte](LessonBuilder& l) {
+                        l.AddFrame(
+                            {.Name = "A", .PiwIndex = l.Add(store::PiwFields{.Kind = byte})});
+                      },
+                      piece});
+  }
+}
+
+void AddModes(std::vector<CodedValue>& values) {
+  using store::PictureMode;
+  for (const auto& [mode, word] : {std::pair{PictureMode::Copy, "copy"},
+                                   {PictureMode::Xor, "xor"},
+                                   {PictureMode::Or, "or"},
+                                   {PictureMode::And, "and"},
+                                   {PictureMode::Not, "not"},
+                                   {PictureMode::Transparent, "transparent"}}) {
+    const auto byte = static_cast<uint8_t>(mode);
+    values.push_back(
+        {std::string("picture mode ") + word,
+         [byte](LessonBuilder& l) {
+           const int16_t entry = l.PictureEntries({{.Name = "BALL", .Mode = byte}});
+           l.AddFrame({.Name = "A", .PiwIndex = l.Add(store::PiwFields{.FirstPicture = entry})});
+         },
+         mode == PictureMode::Copy ? "" : "mode = " + Quoted(word)});
+  }
+  using store::FieldMode;
+  for (const auto& [mode, word] : {std::pair{FieldMode::Show, "show"},
+                                   {FieldMode::Enter, "enter"},
+                                   {FieldMode::ShowThenEdit, "edit"}}) {
+    const auto byte = static_cast<uint8_t>(mode);
+    values.push_back(
+        {std::string("field mode ") + word,
+         [byte](LessonBuilder& l) {
+           l.AddFrame(
+               {.Name = "A", .InpIndex = l.InputFields({{.FieldMode = byte, .EndKeyChar = 13}})});
+         },
+         mode == FieldMode::Show ? "" : "mode = " + Quoted(word)});
+  }
+}
+
+// Each operator letter: the operations with a value and with a counter's, the exit test and the
+// counter displays.
+void AddOperators(std::vector<CodedValue>& values) {
+  const auto counter_record = [](int byte, double operand) {
+    return [=](LessonBuilder& l) {
+      l.AddFrame(
+          {.Name = "A",
+           .CtrIndex = l.CounterOps(
+               {{.Operand = operand, .CounterIndex = 1, .Operator = static_cast<uint8_t>(byte)}})});
+    };
+  };
+  for (const char letter : store::kOperatorLetters) {
+    const auto op = static_cast<uint8_t>(letter);
+    const std::string name(1, letter);
+    if (store::IsOperation(op)) {
+      values.push_back(
+          {"operation " + name, counter_record(op, 2), "op = " + Quoted(name) + ", value = 2"});
+      values.push_back({"operation " + name + " from a counter",
+                        counter_record(op | store::kOperandIsCounter, 2),
+                        "op = " + Quoted(name) + ", from = 2"});
+    } else if (op == static_cast<uint8_t>(store::CounterOperator::ExitTest)) {
+      values.push_back({"exit test", counter_record(op, 2), "test = 1, exits = 2"});
+    } else if (op == static_cast<uint8_t>(store::CounterOperator::ShowNeededDecimals)) {
+      values.push_back({"counter display", counter_record(op, 3 * 256 + 4),
+                        "column = 3, row = 4, decimals = \"auto\""});
+    } else {
+      values.push_back(
+          {"counter display with decimals " + name, counter_record(op, 0), "decimals = " + name});
+    }
+  }
+}
+
+void AddFontBytes(std::vector<CodedValue>& values) {
+  const std::pair<uint8_t, std::string> font_bytes[] = {
+      {store::txw_font::Pack(3, 0), "font = 3"},
+      {store::txw_font::Pack(0, 5), "spacing = 5"},
+      {store::txw_font::Pack(7, 7), "font = 7\nspacing = 7"},
+      {0xC1, "font_byte = 193"},
+      {store::txw_font::kAdapterFontByte, "font_byte = 255"},
+  };
+  for (const auto& [font_byte, piece] : font_bytes) {
+    values.push_back({"font byte " + std::to_string(font_byte),
+                      [b = font_byte](LessonBuilder& l) {
+                        l.AddFrame({.Name = "A", .TxwIndex = l.TextWindows({{.FontByte = b}})});
+                      },
+                      piece});
+  }
+}
+
+void AddCounterReferences(std::vector<CodedValue>& values) {
+  using namespace store::counter_ref;
+  const auto picture_window = [](LessonBuilder& l, const store::PicFields& entry) {
+    const int16_t first = l.PictureEntries({entry});
+    l.AddFrame({.Name = "A", .PiwIndex = l.Add(store::PiwFields{.FirstPicture = first})});
+  };
+  values.push_back({"picture values naming counters",
+                    [=](LessonBuilder& l) {
+                      picture_window(l, {.Name = "BALL",
+                                         .X = PictureValueOf(0),
+                                         .Y = PictureValueOf(255),
+                                         .RepeatCount = PictureValueOf(9)});
+                    },
+                    "x_counter = 0, y_counter = 255, repeat_counter = 9"});
+  values.push_back(
+      {"a picture value past the counters is a number",
+       [=](LessonBuilder& l) { picture_window(l, {.Name = "BALL", .X = PictureValueOf(256)}); },
+       "x = 10256"});
+  values.push_back(
+      {"exit bounds naming counters",
+       [](LessonBuilder& l) {
+         l.AddFrame({.Name = "A",
+                     .XitIndex = l.Exits({{.Low = ExitBoundOf(0), .High = ExitBoundOf(255)}})});
+       },
+       "low_counter = 0, high_counter = 255"});
+  values.push_back({"item numbers naming counters",
+                    [](LessonBuilder& l) {
+                      l.AddFrame({.Name = "A",
+                                  .InpIndex = l.InputFields(
+                                      {{.FirstItem = ItemOf(0), .LastItem = ItemOf(255)}})});
+                    },
+                    "first_item_counter = 0\nlast_item_counter = 255"});
+}
+
+TEST(LessonSourceRoundTrip, EveryCodedValueComesBackInItsWord) {
+  std::vector<CodedValue> values;
+  AddWindowKinds(values);
+  AddModes(values);
+  AddOperators(values);
+  AddFontBytes(values);
+  AddCounterReferences(values);
+  for (const CodedValue& coded : values) {
+    LessonBuilder lesson;
+    coded.make(lesson);
+    lesson.Write();
+    std::vector<std::string> left_out;
+    const LessonFiles files = ReadLessonFolder(lesson.directory(), left_out);
+    const std::string source = ExpectRoundTrip(files, coded.what);
+    EXPECT_NE(source.find(coded.in_source), std::string::npos) << coded.what << "\n" << source;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "pictures/img_file.h"
 #include "platform/key_bytes.h"
 #include "platform/key_names.h"
+#include "store/coded_fields.h"
 #include "store/record_writer.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompiler.h"
@@ -109,7 +110,7 @@ std::vector<uint8_t> RandomRecord(Random& r, FileKind kind, const std::array<siz
         static const std::string kOps = "=+-*/SCPKIEDE0249XZ";
         f.Operator =
             static_cast<uint8_t>(kOps[static_cast<size_t>(r.Below(static_cast<int>(kOps.size())))] |
-                                 (r.Chance(20) ? 0x80 : 0));
+                                 (r.Chance(20) ? store::kOperandIsCounter : 0));
         f.Operand = r.Chance(70) ? r.Below(3000) : (r.Below(2001) - 1000) / 7.0;
         f.CounterIndex = r.Byte();
       }
@@ -119,7 +120,7 @@ std::vector<uint8_t> RandomRecord(Random& r, FileKind kind, const std::array<siz
     case FileKind::XIT: {
       store::XitFields f = store::ParseXitRecord(noise);
       if (nice) {
-        f.Low = r.Chance(30) ? 10000000 + r.Below(256) : r.Below(10);
+        f.Low = r.Chance(30) ? store::counter_ref::ExitBoundOf(r.Below(256)) : r.Below(10);
         f.High = r.Below(20) / 4.0;
         f.TargetFrame = frame();
       }
@@ -154,11 +155,11 @@ std::vector<uint8_t> RandomRecord(Random& r, FileKind kind, const std::array<siz
     case FileKind::PIC: {
       store::PicFields f = store::ParsePicRecord(noise);
       if (nice) {
-        f = store::PicFields{
-            .Name = r.Chance(50) ? "BALL" : "CAR(B3)",
-            .X = static_cast<int16_t>(r.Chance(20) ? 10000 + r.Below(256) : r.Below(300)),
-            .Mode = static_cast<uint8_t>(r.Below(7)),
-            .RepeatCount = static_cast<int16_t>(r.Below(4) - 1)};
+        f = store::PicFields{.Name = r.Chance(50) ? "BALL" : "CAR(B3)",
+                             .X = r.Chance(20) ? store::counter_ref::PictureValueOf(r.Below(256))
+                                               : static_cast<int16_t>(r.Below(300)),
+                             .Mode = static_cast<uint8_t>(r.Below(7)),
+                             .RepeatCount = static_cast<int16_t>(r.Below(4) - 1)};
       }
       f.NextPicture = Reference(r, count(kind));
       return store::BuildRecord(Underneath(r, f));

@@ -1,14 +1,16 @@
 // Where the emulated screen lands in the window, for both picture shapes, at window sizes a
-// person gets by resizing, on ordinary and on high-density displays.
-#include "frontends/window/window_geometry.h"
+// person gets by resizing, on ordinary and on high-density displays; and the pixels of enlarged
+// screenshots.
+#include "platform/picture_scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <ostream>
 #include <string>
 
-namespace lectern::frontends::window {
+namespace lectern::platform {
 namespace {
 
 constexpr PixelSize kNarrow{320, 200};
@@ -155,5 +157,81 @@ TEST(WindowSize, ScaleGivesTheFirstSizeAndTheDefaultFitsTheDesktop) {
   EXPECT_EQ(DefaultScale(Aspect::Square, {640, 480}), 1);
 }
 
+// A black screen of the given size with white pixels where `white` says.
+RgbImage Screen(int width_px, int height_px, const std::function<bool(int, int)>& white) {
+  RgbImage image{width_px, height_px, {}};
+  image.rgb.resize(static_cast<size_t>(width_px) * height_px * 3);
+  for (int y = 0; y < height_px; ++y) {
+    for (int x = 0; x < width_px; ++x) {
+      if (!white(x, y)) continue;
+      for (int c = 0; c < 3; ++c) image.rgb[(static_cast<size_t>(y) * width_px + x) * 3 + c] = 255;
+    }
+  }
+  return image;
+}
+
+int Level(const RgbImage& image, int x, int y) {
+  return image.rgb[(static_cast<size_t>(y) * image.width_px + x) * 3];
+}
+
+TEST(Screenshot, SizesFollowScaleAndShape) {
+  struct Case {
+    int width_px, scale;
+    ShotShape shape;
+    PixelSize size;
+  };
+  for (const Case c :
+       {Case{320, 1, ShotShape::Native, {320, 200}}, Case{320, 3, ShotShape::Native, {960, 600}},
+        Case{640, 2, ShotShape::Native, {1280, 400}},
+        Case{320, 1, ShotShape::FourThree, {320, 240}},
+        Case{320, 2, ShotShape::FourThree, {640, 480}},
+        Case{640, 1, ShotShape::FourThree, {640, 480}},
+        Case{640, 2, ShotShape::FourThree, {1280, 960}}}) {
+    const RgbImage shot = ScreenshotPicture(Screen(c.width_px, 200, [](int, int) { return false; }),
+                                            c.scale, c.shape);
+    EXPECT_EQ((PixelSize{shot.width_px, shot.height_px}), c.size) << c.width_px << " x" << c.scale;
+    EXPECT_EQ(shot.rgb.size(), static_cast<size_t>(c.size.width_px) * c.size.height_px * 3);
+  }
+}
+
+TEST(Screenshot, NativeScalingMakesEachPixelABlock) {
+  const RgbImage shot = ScreenshotPicture(
+      Screen(320, 200, [](int x, int y) { return x == 5 && y == 7; }), 3, ShotShape::Native);
+  for (int y = 18; y <= 25; ++y) {
+    for (int x = 12; x <= 18; ++x) {
+      const bool inside = x >= 15 && x < 18 && y >= 21 && y < 24;
+      EXPECT_EQ(Level(shot, x, y), inside ? 255 : 0) << x << "," << y;
+    }
+  }
+}
+
+TEST(Screenshot, FourThreeKeepsColumnsSharpAndSpreadsRowsEvenly) {
+  // A white column and a white row on a 320 x 200 screen, at 320 x 240: columns map one to one,
+  // so the column stays one pixel wide and pure; the row is spread over the rows its span
+  // covers, and no other row is touched.
+  const RgbImage shot = ScreenshotPicture(
+      Screen(320, 200, [](int x, int y) { return x == 100 || y == 100; }), 1, ShotShape::FourThree);
+  for (int y = 0; y < 240; ++y) {
+    EXPECT_EQ(Level(shot, 100, y), 255) << y;
+    EXPECT_EQ(Level(shot, 99, y) == 0, y < 119 || y > 121) << y;
+  }
+  // An even screen stays even: no stripes from the filter.
+  const RgbImage white =
+      ScreenshotPicture(Screen(640, 200, [](int, int) { return true; }), 1, ShotShape::FourThree);
+  for (int y = 0; y < white.height_px; ++y) EXPECT_EQ(Level(white, 320, y), 255) << y;
+}
+
+TEST(Screenshot, FourThreeWithoutAFractionIsWholeBlocks) {
+  // 320 x 200 at scale 5 is 1600 x 1200: five columns and six rows a pixel, nothing filtered.
+  const RgbImage shot = ScreenshotPicture(
+      Screen(320, 200, [](int x, int y) { return x == 1 && y == 1; }), 5, ShotShape::FourThree);
+  for (int y = 0; y < 18; ++y) {
+    for (int x = 0; x < 15; ++x) {
+      const bool inside = x >= 5 && x < 10 && y >= 6 && y < 12;
+      EXPECT_EQ(Level(shot, x, y), inside ? 255 : 0) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
-}  // namespace lectern::frontends::window
+}  // namespace lectern::platform

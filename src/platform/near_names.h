@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lectern::tools::source {
+namespace lectern::platform {
 
 // Up to three of `known` other than `wanted` itself nearest to it, letter case aside, in the
 // order of `known`: those at the smallest edit distance (a swap of two neighbouring letters
@@ -21,4 +21,4 @@ std::vector<std::string> NearestNames(std::string_view wanted, std::span<const s
 // none is close, to end a message with.
 std::string DidYouMean(std::string_view wanted, std::span<const std::string> known);
 
-}  // namespace lectern::tools::source
+}  // namespace lectern::platform

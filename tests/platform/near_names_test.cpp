@@ -1,18 +1,19 @@
 // The suggestions for a name that is almost right: the nearest known names, few and close, and
 // none at all when nothing is close.
-#include "tools/lesson_source/near_names.h"
+#include "platform/near_names.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/lesson_source/key_forms.h"
+#include "platform/key_names.h"
 
-namespace lectern::tools::source {
+namespace lectern::platform {
 namespace {
 
 TEST(NearNames, AreTheFewNearestAndNoneWhenNothingIsClose) {
   const std::vector<std::string> frame_keys = {"name", "clear",    "mode",  "back",
                                                "keys", "counters", "exits", "text_windows"};
-  const std::vector<std::string> keys = AllKeyNames(KeyUse::ExitKey);
+  std::vector<std::string> keys = {"NoKey", "AnyKey"};
+  for (const NamedKey& key : KeyNameTable()) keys.push_back(key.name);
   const struct {
     const char* wanted;
     const std::vector<std::string>& known;
@@ -37,27 +38,6 @@ TEST(NearNames, AreTheFewNearestAndNoneWhenNothingIsClose) {
   }
 }
 
-TEST(NearNames, KeysCalledByOtherNamesOrWrittenAsTextAreAnsweredFirst) {
-  constexpr std::string_view kWhatAKeyIs =
-      "; a key is one character or a key name (lectern help keys lists them)";
-  const struct {
-    const char* wanted;
-    KeyUse use;
-    std::string expected;
-  } cases[] = {
-      {"Return", KeyUse::ExitKey, "; did you mean 'Enter'?"},
-      {"CR", KeyUse::EndKey, "; did you mean 'Enter'?"},  // two letters, but a known name
-      {"None", KeyUse::ExitKey, "; did you mean 'NoKey'?"},
-      {"None", KeyUse::EndKey, std::string(kWhatAKeyIs)},    // an end key has no NoKey
-      {"ab", KeyUse::ExitKey, std::string(kWhatAKeyIs)},     // not 'Tab'
-      {"Escape", KeyUse::ExitKey, "; did you mean 'Esc'?"},  // edit distance as before
-      {"Hyper", KeyUse::ExitKey, std::string(kWhatAKeyIs)},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(KeyNameHint(c.wanted, c.use), c.expected) << c.wanted;
-  }
-}
-
 TEST(NearNames, EndAMessageAsAQuestion) {
   const std::vector<std::string> known = {"left", "lift", "loft", "last", "right"};
   EXPECT_EQ(DidYouMean("lefy", known), "; did you mean 'left'?");
@@ -66,4 +46,4 @@ TEST(NearNames, EndAMessageAsAQuestion) {
 }
 
 }  // namespace
-}  // namespace lectern::tools::source
+}  // namespace lectern::platform

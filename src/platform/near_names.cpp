@@ -1,11 +1,11 @@
-#include "tools/lesson_source/near_names.h"
+#include "platform/near_names.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 
-namespace lectern::tools::source {
+namespace lectern::platform {
 namespace {
 
 constexpr size_t kMostSuggestions = 3;
@@ -101,4 +101,4 @@ std::string DidYouMean(std::string_view wanted, std::span<const std::string> kno
   return text + "?";
 }
 
-}  // namespace lectern::tools::source
+}  // namespace lectern::platform

@@ -1,5 +1,6 @@
-// Where the emulated screen lands in the window. Both shapes keep every emulated pixel the same
-// size on the host screen; they differ in the shape they give the picture:
+// How the emulated screen is enlarged for a person to look at, in a window or a screenshot, and
+// where it lands in a window. Both shapes keep every emulated pixel the same size on the host
+// screen; they differ in the shape they give the picture:
 //  - FourThree: the picture fills the largest 4:3 rectangle of the window, as a monitor of the
 //    time showed 320 x 200 and 640 x 200 alike. It is first enlarged by whole factors with
 //    nearest-neighbour sampling and then filtered linearly by the small remaining fraction, so
@@ -9,7 +10,9 @@
 //    between screen modes never changes the picture's size.
 #pragma once
 
-namespace lectern::frontends::window {
+#include "platform/render.h"
+
+namespace lectern::platform {
 
 enum class Aspect { FourThree, Square };
 
@@ -55,4 +58,19 @@ PixelSize WindowSizeForScale(Aspect aspect, int scale);
 // for the window frame, at least 1 and at most 4.
 int DefaultScale(Aspect aspect, PixelSize usable);
 
-}  // namespace lectern::frontends::window
+// The picture that `placement` makes of `screen`: every pixel repeated scale_x times across and
+// scale_y times down, then, where the destination is of another size, filtered linearly to it
+// (each destination pixel's centre mapped into the enlarged picture, its four neighbours mixed
+// by distance, in whole-number arithmetic so that every machine gives the same bytes).
+RgbImage PlacedPicture(const RgbImage& screen, const Placement& placement);
+
+// The shape of a screenshot: the screen's own pixels, or the 4:3 picture that the window shows.
+enum class ShotShape { Native, FourThree };
+
+// A screenshot of `screen` enlarged `scale` times (1 or more): Native gives width x scale by
+// height x scale; FourThree gives width x scale by three quarters of that, placed as the window
+// places the screen in a 4:3 area of that size (so a 320 x 200 screen at scale 2 is 640 x 480,
+// a 640 x 200 one 1280 x 960).
+RgbImage ScreenshotPicture(const RgbImage& screen, int scale, ShotShape shape);
+
+}  // namespace lectern::platform
