@@ -72,7 +72,7 @@ void CheckChain(CheckContext& c, FileKind kind, int16_t first, FileKind owner_ki
     }
     const std::span<const uint8_t> record = c.view.store.Record(kind, static_cast<size_t>(r));
     const int16_t next = store::ReadLink(record, store::NextLink(kind));
-    if (next == -2) {
+    if (next == store::kFreeLink) {
       c.Add(Severity::Warning, kind, r, "next",
             "the record is marked free (next = -2) but " + from_field + " of " +
                 std::string(store::Tag(from_kind)) + " record " + std::to_string(from_record) +
