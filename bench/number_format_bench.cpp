@@ -11,8 +11,8 @@
 
 #include "allocation_count.h"
 #include "logic/counter_display.h"
-#include "logic/counters.h"
-#include "logic/number_format.h"
+#include "numbers/counters.h"
+#include "numbers/number_format.h"
 #include "platform/machine.h"
 #include "platform/real48.h"
 #include "screen/screen_state.h"
@@ -45,7 +45,7 @@ void BM_NumToStr(benchmark::State& state) {
   size_t i = 0;
   const size_t allocations_before = bench::AllocationCount();
   for (auto _ : state) {
-    const NumberText text = NumToStr(values[i++ % values.size()], decimals);
+    const numbers::NumberText text = numbers::NumToStr(values[i++ % values.size()], decimals);
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(state.iterations());
@@ -62,7 +62,7 @@ void BM_ShowCountersFrame(benchmark::State& state) {
   screen::ScreenState screen;
   screen::WindowStacks stacks;
   store::RecordStore store;
-  Counters counters;
+  numbers::Counters counters;
   const std::vector<double> values = Values();
   auto& records = store.kinds[store::KindIndex(store::FileKind::CTR)].records;
   for (int i = 0; i < 10; ++i) {

@@ -127,7 +127,7 @@ void BM_MovingPictureWindow(benchmark::State& state) {
   };
   add(store::PiwFields{.Left = 0, .Top = 40, .Right = 319, .Bottom = 159, .FirstPicture = 0});
   add(store::PicFields{.Name = "CAR", .X = 0, .Y = 50, .Mode = 1, .RepeatCount = 99, .StepX = 3});
-  const logic::Counters counters;
+  const numbers::Counters counters;
   const screen::Display display{stacks, screen, *pc};
   const size_t allocations_before = bench::AllocationCount();
   for (auto _ : state) {

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tools::FontImportOptions options;
   options.warn = [](const std::string&) {};
   try {
-    tools::ImportPsfFont(font, options);
+    tools::ImportFont(font, options, tools::FontKind::Psf);
   } catch (const tools::ToolError&) {
   }
   return 0;

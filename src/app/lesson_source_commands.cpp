@@ -1,6 +1,9 @@
 // lectern build and lectern decompile: the command-line side of the lesson compiler and
 // decompiler.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include "store/file_kinds.h"
 #include "tools/check/built_lesson_check.h"
 #include "tools/lesson_source/compiler.h"
+#include "tools/lesson_source/decompile_media.h"
 #include "tools/lesson_source/decompiler.h"
 #include "tools/lesson_source/lesson_files.h"
 #include "tools/tool_error.h"
@@ -29,14 +33,50 @@ std::string BuildSummary(const tools::source::LessonFiles& lesson, const std::st
   for (const auto& [name, contents] : lesson.files) {
     bytes += contents.size();
     for (const store::FileKind kind : store::kAllFileKinds) {
-      if (name != tools::source::RecordFileName(lesson.program, kind)) continue;
-      const size_t whole = contents.size() / store::RecordSizeBytes(kind);
-      (kind == store::FileKind::MOM ? frames : records) += whole;
+      const size_t record_bytes = store::RecordSizeBytes(kind);
+      if (record_bytes == 0 || name != tools::source::RecordFileName(lesson.program, kind)) {
+        continue;
+      }
+      (kind == store::FileKind::MOM ? frames : records) += contents.size() / record_bytes;
     }
   }
   return "built " + Count(frames, "frame", "frames") + ", " + Count(records, "record", "records") +
          " in " + Count(lesson.files.size(), "file", "files") + " (" +
          Count(bytes, "byte", "bytes") + ") into " + directory;
+}
+
+namespace fs = std::filesystem;
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::weakly_canonical(fs::absolute(a), error) ==
+         fs::weakly_canonical(fs::absolute(b), error);
+}
+
+// A lesson folder holds the lesson's files and nothing it was made from: a build into the folder
+// of its source, or into one that holds pictures, fonts or sources (where an older decompile put
+// them, or a hand did), would mix the two, and a later build or decompile could not tell them
+// apart. Such a folder is refused, naming the first file that shows it.
+std::optional<std::string> SourceHeldBy(const fs::path& folder, const fs::path& source) {
+  if (SameFolder(folder, source.parent_path().empty() ? "." : source.parent_path())) {
+    return source.filename().string();
+  }
+  static constexpr const char* kSourceExtensions[] = {".toml", ".png", ".jpg", ".jpeg", ".bin",
+                                                      ".bdf",  ".pcf", ".psf", ".gz",   ".fon",
+                                                      ".fnt",  ".ttf", ".otf"};
+  std::error_code error;
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entry.is_regular_file(error) &&
+        std::ranges::find(kSourceExtensions, extension) != std::end(kSourceExtensions)) {
+      found.push_back(entry.path().filename().string());
+    }
+  }
+  if (found.empty()) return std::nullopt;
+  std::ranges::sort(found);
+  return found.front();
 }
 
 }  // namespace
@@ -59,8 +99,10 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
       "warning: message,\nand the lesson is written; with --werror, warnings are errors.\nThe "
       "built files are also checked as `lectern check` does; what it finds is a warning at the\n"
       "line of the record it is in: SOURCE:LINE:COLUMN: warning: FILE: record N: what.\nA build "
-      "that succeeds ends with one line saying what it wrote.\nThe format is described in "
-      "docs/lesson-source.md.");
+      "that succeeds ends with one line saying what it wrote.\nDIR holds the lesson alone: a "
+      "folder "
+      "that holds the source, or pictures, fonts or other\nsources, is refused.\nExample: lectern "
+      "build lesson.toml -o lesson\nThe format is described in docs/lesson-source.md.");
   if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
   return RunReportingFailures([&] {
     try {
@@ -80,6 +122,11 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
                   << warning.message << '\n';
       }
       if (warnings_are_errors && !warnings.empty()) return ExitStatus::OutsideFailure;
+      if (const auto held = SourceHeldBy(directory, source)) {
+        std::cerr << "lectern: " << directory << " holds " << *held
+                  << ", a lesson's source or one of its parts; build into a folder of its own\n";
+        return ExitStatus::OutsideFailure;
+      }
       tools::source::WriteLessonFolder(directory, lesson);
       std::cout << BuildSummary(lesson, directory) << '\n';
     } catch (const tools::ToolError& e) {
@@ -92,13 +139,30 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
 
 ExitStatus RunDecompileCommand(const std::vector<std::string>& args) {
   CLI::App cli{"Writes a lesson source for the lesson in DIR.", "lectern decompile"};
-  std::string directory, source;
+  std::string directory, source, pictures_dir;
   cli.add_option("DIR", directory, "Folder of the lesson")->required()->type_name("FOLDER");
-  cli.add_option("-o,--output", source,
-                 "The source to write; its pictures go into a folder beside it named after it")
-      ->required();
+  cli.add_option("-o,--output", source, "The source to write (.toml)")->required();
+  cli.add_option("--pictures-dir", pictures_dir,
+                 "Folder for its pictures and big binary parts (default: beside the source, "
+                 "SOURCE-NAME.pictures)")
+      ->type_name("FOLDER");
+  cli.footer(
+      "\nExample: lectern decompile lesson -o work/lesson.toml writes work/lesson.toml and its\n"
+      "pictures into work/lesson.pictures/, so that lectern build work/lesson.toml -o\n"
+      "work/lesson builds it back into a folder of its own. Neither the source nor its pictures\n"
+      "may go into the lesson folder that is read.");
   if (const std::optional<ExitStatus> stop = ParseToolArguments(cli, args)) return *stop;
   return RunReportingFailures([&] {
+    const fs::path side_folder =
+        pictures_dir.empty() ? tools::source::SideFolderOf(source) : fs::path(pictures_dir);
+    const fs::path source_folder =
+        fs::path(source).parent_path().empty() ? "." : fs::path(source).parent_path();
+    for (const fs::path& output : {source_folder, side_folder}) {
+      if (SameFolder(output, directory)) {
+        throw tools::ToolError(output.string() + ": is the lesson folder being read; write the " +
+                               "source and its pictures somewhere else");
+      }
+    }
     std::vector<std::string> left_out;
     const tools::source::LessonFiles lesson = tools::source::ReadLessonFolder(directory, left_out);
     for (const std::string& name : left_out) {
@@ -106,7 +170,13 @@ ExitStatus RunDecompileCommand(const std::vector<std::string>& args) {
                 << platform::ShownMessage(name + " is not a file of the lesson " + lesson.program)
                 << "; left out\n";
     }
-    tools::source::DecompileLesson(lesson, source);
+    const size_t written = tools::source::DecompileLesson(lesson, source, side_folder);
+    std::cout << "wrote " << source;
+    if (written > 0) {
+      std::cout << " and " << Count(written, "file", "files") << " into "
+                << side_folder.generic_string() << "/";
+    }
+    std::cout << '\n';
     return ExitStatus::Success;
   });
 }

@@ -10,10 +10,8 @@
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/key_script.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/shown_text.h"
 #include "shell/main_loop.h"
-#include "shell/settings.h"
 #include "store/frame_record.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/tool_error.h"
@@ -88,17 +86,6 @@ std::optional<ExitStatus> BuildIntoMemory(PlayOptions& options) {
 ExitStatus PlayLesson(const PlayOptions& options, frontends::headless::ParsedKeyScript script);
 
 }  // namespace
-
-bool HoldsLesson(const fs::path& directory) {
-  try {
-    store::Settings settings;
-    shell::ReadDefaults(settings, platform::HostFolder(), directory, 80);
-    return platform::FindFile(directory / (settings.ProgramName() + ".MOM")).has_value();
-  } catch (const platform::FatalError&) {
-    // A settings file that cannot be read is the lesson's fault; the run reports it.
-    return true;
-  }
-}
 
 RunResult RunOnHost(const PlayOptions& options, const fs::path& directory, std::ofstream* trace,
                     const HostMaker& make_host) {
@@ -215,7 +202,8 @@ ExitStatus PlayLesson(const PlayOptions& options, frontends::headless::ParsedKey
               << (options.record ? "; nothing is recorded" : "") << '\n';
   }
 
-  // The window has a page of its own for a folder without a lesson.
+  // The window asks the same question and has a page of its own for a folder without a lesson;
+  // a source built into memory holds its lesson.
   if (!options.lesson_files && HoldsNoLessonFile(options.directory)) {
     return ReportNoLesson(options.directory);
   }

@@ -29,9 +29,6 @@ using HostMaker = std::function<platform::Host&(shell::Player&, FileOutputs&)>;
 RunResult RunOnHost(const PlayOptions& options, const std::filesystem::path& directory,
                     std::ofstream* trace, const HostMaker& make_host);
 
-// True when `directory` holds the lesson that its settings file names (or the built-in name).
-bool HoldsLesson(const std::filesystem::path& directory);
-
 // Why no window was opened.
 struct NoWindow {
   // True when the window module or the desktop libraries it needs cannot be loaded; false when

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/lesson_folder.h"
 #include "app/module_loader.h"
 #include "app/play_run.h"
 #include "app/window_module.h"
@@ -66,7 +67,9 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
   window_options.mute = options.mute;
   window_options.pass_rate = options.pass_rate;
   window_options.recording = options.record ? &recording : nullptr;
-  window_options.holds_lesson = HoldsLesson;
+  // The same question as a headless run asks: a folder with part of a lesson is a damaged lesson,
+  // which the run reports as fatal, not a folder without one.
+  window_options.holds_lesson = [](const fs::path& folder) { return !HoldsNoLessonFile(folder); };
   std::unique_ptr<WindowHost> host = WindowHost::Open(window_options, error);
   if (!host) return std::nullopt;
 
@@ -81,7 +84,7 @@ std::optional<ExitStatus> PlayLessonsInWindow(const PlayOptions& options, std::o
     host->BeginLesson(TitleFor(directory));
     // A source built into memory holds its lesson; any other folder is looked into.
     const bool built = options.lesson_files && directory == options.directory;
-    if (!built && !HoldsLesson(directory)) {
+    if (!built && HoldsNoLessonFile(directory)) {
       const std::optional<fs::path> tour = InstalledTour();
       const NoticeEnd end =
           host->ShowNotice(NoLessonLines(directory, tour.has_value()),

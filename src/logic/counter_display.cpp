@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "logic/counter_records.h"
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "screen/text_output.h"
 #include "store/record_layouts.h"
 
@@ -31,19 +31,19 @@ DisplayPlace DisplayPlaceOf(double operand) {
   return {.row = static_cast<int16_t>(word & 0xFF), .end_column = static_cast<int16_t>(word >> 8)};
 }
 
-void ShowCounters(store::RecordStore& store, const Counters& counters,
+void ShowCounters(store::RecordStore& store, const numbers::Counters& counters,
                   const screen::Display& display, int16_t first) {
   WalkCtrChain(store, display, first, [&](std::span<const uint8_t> record) {
     const uint8_t op = store::ctr::Operator(record);
     // Only D and the digits with bit 7 clear are displays.
     if (!store::IsCounterDisplay(op)) return true;
-    const double value = CounterValue(counters, store::ctr::CounterIndex(record));
+    const double value = numbers::CounterValue(counters, store::ctr::CounterIndex(record));
     constexpr auto kNeeded = static_cast<uint8_t>(store::CounterOperator::ShowNeededDecimals);
     constexpr auto kNone = static_cast<uint8_t>(store::CounterOperator::ShowNoDecimals);
     const uint8_t decimals =
-        op == kNeeded ? DecimalsNeeded(value) : static_cast<uint8_t>(op - kNone);
-    const NumberText text =
-        NumToStr(platform::Real48ToDouble(RoundDecimals(value, decimals)), decimals);
+        op == kNeeded ? numbers::DecimalsNeeded(value) : static_cast<uint8_t>(op - kNone);
+    const numbers::NumberText text = numbers::NumToStr(
+        platform::Real48ToDouble(numbers::RoundDecimals(value, decimals)), decimals);
     const DisplayPlace place = DisplayPlaceOf(store::ctr::Operand(record));
     if (FitsOnScreen(display.s, place, text.view().size())) {
       screen::WriteRight(display.s, display.pc, place.row, place.end_column, text.view());

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/messages.h"
 #include "store/record_store.h"
 
@@ -24,7 +24,7 @@ DisplayPlace DisplayPlaceOf(double operand);
 // the decimals each asks for (D: as many as the value needs), in the current font and colours,
 // over what the screen shows there. Other records of the chain are passed over. Allocates
 // nothing.
-void ShowCounters(store::RecordStore& store, const Counters& counters,
+void ShowCounters(store::RecordStore& store, const numbers::Counters& counters,
                   const screen::Display& display, int16_t first);
 
 }  // namespace lectern::logic

@@ -8,7 +8,7 @@
 
 #include "logic/counter_records.h"
 #include "logic/data_records.h"
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "store/coded_fields.h"
 #include "store/record_chains.h"
 #include "store/record_layouts.h"
@@ -76,7 +76,7 @@ std::optional<double> Apply(Operation op, double c, bool operand_known, double v
     case Operation::Fraction:
       return v - std::trunc(v);
     case Operation::Round:
-      return platform::Real48ToDouble(RoundDecimals(v, 0));
+      return platform::Real48ToDouble(numbers::RoundDecimals(v, 0));
     case Operation::Random:
       return 1.0 + platform::RandomBelow(random, RandomRange(v));
     default:
@@ -89,10 +89,10 @@ bool IsDigit(char c) {
 }
 
 // Operation I: the number in the first item of input field v (a record number of the INP file).
-std::optional<double> TypedNumber(store::RecordStore& store, const Counters& counters,
+std::optional<double> TypedNumber(store::RecordStore& store, const numbers::Counters& counters,
                                   const screen::Display& display, double v) {
   if (v <= -1) {
-    screen::ShowMessage(display, "CANNOT READ COUNTER FROM INPUTFILE");
+    screen::ShowMessage(display, screen::LearnerMessage::CannotReadCounterFromInput);
     return std::nullopt;
   }
   // A v that names no INP record (from -1 to -0.5, which rounds to -1, or past the end of the
@@ -157,7 +157,7 @@ double ReadTypedNumber(std::string_view text) {
   return value;
 }
 
-void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Random& random,
+void RunCounterOps(store::RecordStore& store, numbers::Counters& counters, platform::Random& random,
                    const screen::Display& display, int16_t first, const OperationInputs& inputs) {
   WalkCtrChain(store, display, first, [&](std::span<const uint8_t> record) {
     const uint8_t byte = store::ctr::Operator(record);
@@ -169,13 +169,14 @@ void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Rand
     if ((byte & kOperandIsCounter) != 0) {
       const std::optional<int> number = CounterNumber(v);
       operand_known = number.has_value();
-      v = number ? CounterValue(counters, *number) : 0.0;
+      v = number ? numbers::CounterValue(counters, *number) : 0.0;
     }
     const int c = store::ctr::CounterIndex(record);
     const auto operation = static_cast<Operation>(letter);
     std::optional<double> result;
     if (operation != Operation::TypedNumber) {
-      result = Apply(operation, CounterValue(counters, c), operand_known, v, random, inputs);
+      result =
+          Apply(operation, numbers::CounterValue(counters, c), operand_known, v, random, inputs);
     } else if (operand_known) {
       result = TypedNumber(store, counters, display, v);
     }

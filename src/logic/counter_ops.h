@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "platform/random.h"
 #include "screen/messages.h"
 #include "store/record_store.h"
@@ -31,7 +31,7 @@ double ReadTypedNumber(std::string_view text);
 // before the next is read, so that a later one sees what an earlier one stored. Every result is
 // stored as a six-byte real. Exit tests, displays and unknown operators do nothing here. I reads
 // the first item of the input field in INP record v and leaves the INP buffer as it found it.
-void RunCounterOps(store::RecordStore& store, Counters& counters, platform::Random& random,
+void RunCounterOps(store::RecordStore& store, numbers::Counters& counters, platform::Random& random,
                    const screen::Display& display, int16_t first, const OperationInputs& inputs);
 
 }  // namespace lectern::logic

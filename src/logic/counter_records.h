@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/messages.h"
 #include "store/chain_walk.h"
 #include "store/coded_fields.h"
@@ -26,7 +26,7 @@ inline constexpr auto kExitTest = static_cast<uint8_t>(store::CounterOperator::E
 // counter 0 to 255. The comparison is made before any conversion, so a value of any size is safe.
 inline std::optional<int> CounterNumber(double value) {
   const double number = std::round(value);
-  if (!(number >= 0 && number < kCounterCount)) return std::nullopt;
+  if (!(number >= 0 && number < numbers::kCounterCount)) return std::nullopt;
   return static_cast<int>(number);
 }
 
@@ -41,9 +41,8 @@ template <class Visit>
 void WalkCtrChain(store::RecordStore& store, const screen::Display& display, int16_t first,
                   Visit&& visit) {
   constexpr int kMaxRecords = 256;
-  constexpr std::string_view kBeyondEnd = "CTR record beyond end of file";
   store::ChainCursor chain(store, store::FileKind::CTR);
-  if (!chain.Start(first)) screen::ShowMessage(display, kBeyondEnd);
+  if (!chain.Start(first)) screen::ShowMessage(display, screen::LearnerMessage::CtrRecordBeyondEnd);
   for (int walked = 1;; ++walked) {
     const std::span<const uint8_t> ctr = store.Current(store::FileKind::CTR);
     // The link is read first: an operation may fetch records of its own.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "store/chain_walk.h"
 #include "store/coded_fields.h"
 #include "store/record_chains.h"
@@ -53,10 +53,10 @@ WalkEnd WalkChain(store::RecordStore& store, int16_t first, int target) {
 void ShowWriteProblem(const screen::Display& display, store::WriteOutcome outcome, int16_t n,
                       std::string_view tag) {
   if (outcome == store::WriteOutcome::NegativeNumber) {
-    screen::ShowMessage(display, "Trying to write " + std::string(NumToStr(n, 0).view()) + " in " +
-                                     std::string(tag) + "file");
+    screen::ShowMessage(display, screen::LearnerMessage::WriteBeforeFirstRecord,
+                        {numbers::NumToStr(n, 0).view(), tag});
   } else if (outcome == store::WriteOutcome::NotWritable) {
-    screen::ShowMessage(display, "Cannot write " + std::string(tag) + "record to memory");
+    screen::ShowMessage(display, screen::LearnerMessage::CannotWriteRecord, {tag});
   }
 }
 
@@ -91,10 +91,12 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
     const store::Appended appended = store::AppendToChain(store, "DAT", end.record);
     if (appended.outcome != store::AppendOutcome::Appended) {
       // Every record number is taken: the answer cannot be kept.
-      screen::ShowMessage(display, "Cannot write DATrecord to memory");
+      screen::ShowMessage(display, screen::LearnerMessage::CannotWriteRecord, {"DAT"});
       return;
     }
-    if (!appended.owner_kept) screen::ShowMessage(display, "Cannot write INPrecord to memory");
+    if (!appended.owner_kept) {
+      screen::ShowMessage(display, screen::LearnerMessage::CannotWriteRecord, {"INP"});
+    }
     end = {.record = appended.record, .place = end.place + 1};
   }
   const std::span<uint8_t> record = store.Current(FileKind::DAT);
@@ -108,13 +110,13 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
   ShowWriteProblem(display, outcome, end.record, "DAT");
 }
 
-int16_t ResolveItem(const Counters& counters, int16_t stored) {
+int16_t ResolveItem(const numbers::Counters& counters, int16_t stored) {
   const std::optional<int> named = store::counter_ref::CounterOfItem(stored);
   if (!named) return stored;
   // -32768 would name counter 32768, which does not exist: no item, as for a counter holding 0.
   const int counter = *named;
-  if (counter >= kCounterCount) return 0;
-  const double value = std::round(CounterValue(counters, counter));
+  if (counter >= numbers::kCounterCount) return 0;
+  const double value = std::round(numbers::CounterValue(counters, counter));
   return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/messages.h"
 #include "store/record_store.h"
 
@@ -31,6 +31,6 @@ void PutDataItem(store::RecordStore& store, const screen::Display& display, std:
 // The item number that a FirstItem or LastItem field stands for: the value itself from 1 on, else
 // the value of counter -stored rounded half away from zero. A counter value past the 16-bit range
 // gives the nearest 16-bit number.
-int16_t ResolveItem(const Counters& counters, int16_t stored);
+int16_t ResolveItem(const numbers::Counters& counters, int16_t stored);
 
 }  // namespace lectern::logic

@@ -14,11 +14,11 @@ namespace {
 // A bound may name a counter (store::counter_ref), rounded half away from zero. A reference to no
 // counter (below 0 or above 255) is taken as the plain number, so such an exit still compares
 // against something definite rather than against memory past the counters.
-double ResolveBound(const Counters& counters, double bound) {
+double ResolveBound(const numbers::Counters& counters, double bound) {
   const std::optional<double> named = store::counter_ref::CounterOfExitBound(bound);
   if (!named) return bound;
   const std::optional<int> number = CounterNumber(*named);
-  return number ? CounterValue(counters, *number) : bound;
+  return number ? numbers::CounterValue(counters, *number) : bound;
 }
 
 }  // namespace
@@ -38,6 +38,12 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
     }
   }
   return {};
+}
+
+bool FrameWaitsForKey(store::RecordStore& store, int16_t first) {
+  if (first == -1) return false;
+  store::FetchRecord(store, first, "XKY");
+  return store::xky::Char(store.Current(store::FileKind::XKY)) != store::kNoKeyDefault;
 }
 
 KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& settings,
@@ -91,7 +97,7 @@ KeyDecision MatchExitKeys(store::RecordStore& store, const store::Settings& sett
   return decision;
 }
 
-std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
+std::optional<int16_t> FollowExits(store::RecordStore& store, const numbers::Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
                                    int16_t first_xit, ExitTaken* exit_taken) {
   // The place in the exit chain carries over from one exit test to the next. A frame without an
@@ -104,7 +110,7 @@ std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& co
 
   WalkCtrChain(store, display, first_ctr, [&](std::span<const uint8_t> op) {
     if (store::ctr::Operator(op) != kExitTest || exit_chain_ended) return true;
-    const double counter = CounterValue(counters, store::ctr::CounterIndex(op));
+    const double counter = numbers::CounterValue(counters, store::ctr::CounterIndex(op));
     // The count is tested after each exit record is taken, so every test takes at least one,
     // and a count that is not a whole number is rounded up by the comparison.
     const double count = store::ctr::Operand(op);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
 #include "store/defaults_record.h"
@@ -69,6 +69,10 @@ struct ExitTaken {
 // upper-cased.
 bool KeyMatches(uint8_t code, uint8_t character, const screen::KeyState& keys);
 
+// A frame waits for a key when it has exit keys (`first` is not -1) and the first of them is not
+// the no-key default. Fetches that first record into the XKY buffer.
+bool FrameWaitsForKey(store::RecordStore& store, int16_t first);
+
 // Walks the frame's exit keys from `first` for the key in `keys`. key_read: a key was read in
 // this frame, so the any-key default may apply. A default entry (or no match at all) leaves the
 // choice to a matching global key.
@@ -81,7 +85,7 @@ KeyDecision MatchGlobalKeys(const store::Settings& settings, const screen::KeySt
 // any. A CTR record that does not exist is reported on `display` and the walk goes on with the
 // record the buffer still holds. With a negative first_xit the frame has no exits: nothing is
 // taken. `exit_taken`, when not null, is told which exit and counter decided.
-std::optional<int16_t> FollowExits(store::RecordStore& store, const Counters& counters,
+std::optional<int16_t> FollowExits(store::RecordStore& store, const numbers::Counters& counters,
                                    const screen::Display& display, int16_t first_ctr,
                                    int16_t first_xit, ExitTaken* exit_taken = nullptr);
 

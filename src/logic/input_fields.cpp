@@ -3,7 +3,7 @@
 #include <string>
 
 #include "logic/data_records.h"
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "platform/pc_keys.h"
 #include "screen/line_editor.h"
 #include "screen/text_output.h"
@@ -53,9 +53,9 @@ Cell NumberedCell(const screen::Display& display, std::span<const uint8_t> inp, 
                   int16_t last, int16_t item) {
   Cell cell = ItemCell(inp, first, item);
   if (store::inp::ShowNumbers(inp) == 0) return cell;
-  const auto widest = static_cast<int16_t>(NumToStr(last, 0).view().size());
+  const auto widest = static_cast<int16_t>(numbers::NumToStr(last, 0).view().size());
   screen::WriteRight(display.s, display.pc, cell.row, static_cast<int16_t>(cell.col + widest),
-                     NumToStr(item, 0).view());
+                     numbers::NumToStr(item, 0).view());
   cell.col = static_cast<int16_t>(cell.col + widest + 2);
   return cell;
 }
@@ -65,7 +65,7 @@ std::string Cut(std::string text) {
   return text;
 }
 
-void RunField(store::RecordStore& store, const Counters& counters, screen::KeyState& keys,
+void RunField(store::RecordStore& store, const numbers::Counters& counters, screen::KeyState& keys,
               const screen::Display& display) {
   keys.InsertMode = false;  // every field starts in overwrite mode
   const int16_t first = ResolveItem(counters, store::inp::FirstItem(Field(store)));
@@ -127,8 +127,8 @@ int StepItem(int item, uint8_t key_code, int first, int last, int column_height)
   }
 }
 
-void RunInputFields(store::RecordStore& store, const Counters& counters, screen::KeyState& keys,
-                    const screen::Display& display, int16_t first) {
+void RunInputFields(store::RecordStore& store, const numbers::Counters& counters,
+                    screen::KeyState& keys, const screen::Display& display, int16_t first) {
   // Keys typed before the fields start are thrown away; the last of them stays in KeyCode and
   // KeyChar, so that the end key typed ahead still ends the first field.
   while (screen::KeyWaiting(display.pc)) screen::GetKey(keys, display.pc);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "screen/keyboard.h"
 #include "screen/messages.h"
 #include "store/record_store.h"
@@ -24,7 +24,7 @@ int StepItem(int item, uint8_t key_code, int first, int last, int column_height)
 
 // Shows and edits the fields of the chain from `first`: keys typed ahead are thrown away first,
 // and the keys used in the fields are cleared at the end, so that they reach no exit key.
-void RunInputFields(store::RecordStore& store, const Counters& counters, screen::KeyState& keys,
-                    const screen::Display& display, int16_t first);
+void RunInputFields(store::RecordStore& store, const numbers::Counters& counters,
+                    screen::KeyState& keys, const screen::Display& display, int16_t first);
 
 }  // namespace lectern::logic

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "pictures/img_file.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -14,9 +14,11 @@ namespace lectern::pictures {
 namespace {
 
 // The learner's message, with the shortfall written as the player writes every number.
-std::string Shortfall(size_t needed, size_t free_bytes, std::string_view where) {
-  return std::string(logic::NumToStr(static_cast<double>(needed - free_bytes), 0).view()) +
-         " bytes memory short in " + std::string(where);
+void ShowShortfall(const screen::Display& display, size_t needed, size_t free_bytes,
+                   std::string_view where) {
+  screen::ShowMessage(
+      display, screen::LearnerMessage::MemoryShort,
+      {numbers::NumToStr(static_cast<double>(needed - free_bytes), 0).view(), where});
 }
 
 // Division rounding down, so that a column left of the screen stays left of it rather than
@@ -35,7 +37,7 @@ void CaptureRectangle(const screen::Display& display, std::vector<uint8_t>& back
   if (y2 < y1) std::swap(y1, y2);
   const uint16_t size = g.ImageSize(x1, y1, x2, y2);
   if (pc.free_memory_bytes < size) {
-    screen::ShowMessage(display, Shortfall(size, pc.free_memory_bytes, "UpdateBackScr"));
+    ShowShortfall(display, size, pc.free_memory_bytes, "UpdateBackScr");
     return;
   }
   // The block is given back before this returns, with nothing in between that asks for memory,
@@ -76,7 +78,7 @@ void InitImg(const screen::Display& display, PictureState& pictures) {
     // The message box itself takes a window's worth of memory; with less than that the window
     // stack stops the run first, as the heap would have.
     const size_t free_bytes = pc.free_memory_bytes;
-    screen::ShowMessage(display, Shortfall(kPictureBufferBytes, free_bytes, "InitImg"));
+    ShowShortfall(display, kPictureBufferBytes, free_bytes, "InitImg");
     throw platform::FatalError("", "memory exhausted: the background screen needs " +
                                        std::to_string(kPictureBufferBytes) + " bytes, " +
                                        std::to_string(free_bytes) + " are free");

@@ -14,9 +14,9 @@ constexpr size_t kLengthBytes = 2;
 
 }  // namespace
 
-std::vector<uint8_t> BuildLibrary(std::span<const IlbEntryFields> entries) {
+std::vector<uint8_t> BuildLibrary(std::span<const ILBEntryFields> entries) {
   std::vector<uint8_t> library;
-  for (const IlbEntryFields& entry : entries) {
+  for (const ILBEntryFields& entry : entries) {
     if (entry.Packed.size() > 0xFFFF) {
       throw platform::FatalError("", "library entry " + entry.Name + " is longer than 65535 bytes");
     }
@@ -30,9 +30,9 @@ std::vector<uint8_t> BuildLibrary(std::span<const IlbEntryFields> entries) {
   return library;
 }
 
-std::vector<IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> bytes,
+std::vector<ILBEntryFields> ParseImageLibrary(std::span<const uint8_t> bytes,
                                               const std::string& path) {
-  std::vector<IlbEntryFields> entries;
+  std::vector<ILBEntryFields> entries;
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t entry_number = entries.size() + 1;
@@ -41,7 +41,7 @@ std::vector<IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> bytes,
                                   "file ends inside picture entry " + std::to_string(entry_number));
     };
     if (bytes.size() - at < kEntryNameFieldBytes + kLengthBytes) throw cut();
-    IlbEntryFields entry;
+    ILBEntryFields entry;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kEntryNameFieldBytes,
                 entry.raw_name.begin());
     entry.Name = store::ReadString(entry.raw_name, 0, kEntryNameMaxChars);
@@ -56,13 +56,13 @@ std::vector<IlbEntryFields> ParseImageLibrary(std::span<const uint8_t> bytes,
   return entries;
 }
 
-const IlbEntryFields* FindILBEntry(std::span<const IlbEntryFields> library, std::string_view name) {
+const ILBEntryFields* FindILBEntry(std::span<const ILBEntryFields> library, std::string_view name) {
   const auto found = std::ranges::find_if(
-      library, [&](const IlbEntryFields& entry) { return entry.Name == name; });
+      library, [&](const ILBEntryFields& entry) { return entry.Name == name; });
   return found == library.end() ? nullptr : &*found;
 }
 
-void WriteIlbFile(const std::filesystem::path& path, std::span<const IlbEntryFields> entries) {
+void WriteILBFile(const std::filesystem::path& path, std::span<const ILBEntryFields> entries) {
   store::WriteBytesFile(path, BuildLibrary(entries));
 }
 

@@ -127,7 +127,7 @@ std::vector<uint8_t> PackImage(std::span<const uint8_t> bitmap) {
   return packed;
 }
 
-void WriteImgFile(const std::filesystem::path& path, std::span<const uint8_t> bitmap) {
+void WriteIMGFile(const std::filesystem::path& path, std::span<const uint8_t> bitmap) {
   store::WriteBytesFile(path, PackImage(bitmap));
 }
 

@@ -48,6 +48,6 @@ std::vector<uint8_t> PackImage(std::span<const uint8_t> bitmap);
 
 // An IMG file of the bitmap packed; replaces the file. A failure throws platform::FatalError
 // naming it.
-void WriteImgFile(const std::filesystem::path& path, std::span<const uint8_t> bitmap);
+void WriteIMGFile(const std::filesystem::path& path, std::span<const uint8_t> bitmap);
 
 }  // namespace lectern::pictures

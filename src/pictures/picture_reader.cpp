@@ -31,7 +31,7 @@ bool ReadPictureFile(const platform::FileSystem& files, std::string_view imgname
 
 }  // namespace
 
-bool ReadIMGFile(const screen::Display& display, std::span<const IlbEntryFields> library,
+bool ReadIMGFile(const screen::Display& display, std::span<const ILBEntryFields> library,
                  std::string_view imgname, ImgOrigin origin, std::span<uint8_t> dest) {
   switch (origin) {
     case ImgOrigin::File:
@@ -39,7 +39,7 @@ bool ReadIMGFile(const screen::Display& display, std::span<const IlbEntryFields>
     case ImgOrigin::Library: {
       // Entry names have at most 8 characters, so cutting a long name to 64 first would change no
       // lookup; the name is compared whole.
-      const IlbEntryFields* entry = FindILBEntry(library, imgname);
+      const ILBEntryFields* entry = FindILBEntry(library, imgname);
       if (entry == nullptr) return false;
       // An entry longer than a picture buffer is unpacked from its first 16006 bytes only, as if
       // it had been copied into the buffer; UnpackImage reads no further.
@@ -47,11 +47,11 @@ bool ReadIMGFile(const screen::Display& display, std::span<const IlbEntryFields>
       return true;
     }
   }
-  screen::ShowMessage(display, "invalid orig in ReadIMGFile(imgname,ORIG,dest)");
+  screen::ShowMessage(display, screen::LearnerMessage::InvalidPictureOrigin);
   return false;
 }
 
-void ReadILBFile(platform::Machine& pc, std::vector<IlbEntryFields>& library,
+void ReadILBFile(platform::Machine& pc, std::vector<ILBEntryFields>& library,
                  const std::filesystem::path& path) {
   library.clear();
   // Every entry stays in memory for the whole run, so a library larger than the free memory and
@@ -66,11 +66,11 @@ void ReadILBFile(platform::Machine& pc, std::vector<IlbEntryFields>& library,
                                           std::to_string(start->size_bytes) + " bytes, " +
                                           std::to_string(pc.free_memory_bytes) + " are free");
   }
-  std::vector<IlbEntryFields> entries = ParseImageLibrary(start->bytes, found);
+  std::vector<ILBEntryFields> entries = ParseImageLibrary(start->bytes, found);
   // The entries stay in memory for the whole run, so the free-memory query that the background
   // screen and the window stacks ask sees them gone. They are taken without a check beforehand,
   // as the heap gave them: one that does not fit stops the run.
-  for (const IlbEntryFields& entry : entries) {
+  for (const ILBEntryFields& entry : entries) {
     const size_t needed = kEntryHeadBytes + entry.Packed.size();
     if (pc.free_memory_bytes < needed) {
       throw platform::FatalError(found, "memory exhausted: picture entry " + entry.Name +

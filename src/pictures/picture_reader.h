@@ -30,7 +30,7 @@ enum class ImgOrigin : uint8_t { File = 1, Library = 2 };
 //   false.
 // Any packed data counts as a picture, even data that unpacks to nothing or to less than a whole
 // bitmap; nothing is ever written past the end of `dest`.
-bool ReadIMGFile(const screen::Display& display, std::span<const IlbEntryFields> library,
+bool ReadIMGFile(const screen::Display& display, std::span<const ILBEntryFields> library,
                  std::string_view imgname, ImgOrigin origin, std::span<uint8_t> dest);
 
 // Replaces `library` with the entries of the library file at `path`, read through the machine's
@@ -38,7 +38,7 @@ bool ReadIMGFile(const screen::Display& display, std::span<const IlbEntryFields>
 // message. Each entry takes its packed bytes and its 11-byte name and length out of the machine's
 // free memory. A file that ends inside an entry, and a heap too small for an entry, throw
 // platform::FatalError.
-void ReadILBFile(platform::Machine& pc, std::vector<IlbEntryFields>& library,
+void ReadILBFile(platform::Machine& pc, std::vector<ILBEntryFields>& library,
                  const std::filesystem::path& path);
 
 }  // namespace lectern::pictures

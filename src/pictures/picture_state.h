@@ -38,7 +38,7 @@ struct PictureState {
   // reserved at start-up out of the machine's heap (empty until then).
   std::vector<uint8_t> BackScr;
   // The lesson's picture library, in file order.
-  std::vector<IlbEntryFields> library;
+  std::vector<ILBEntryFields> library;
   ImgView view;
   ImgDrawBuffers draw_buffers;
   // Where the last picture was drawn, read by the counter operations X and Y.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 #include "pictures/background_screen.h"
 #include "pictures/picture_drawing.h"
 #include "pictures/picture_reader.h"
@@ -70,7 +70,7 @@ void Pause(platform::Machine& pc, uint8_t steps) {
 }
 
 // Draws the entry in the PIC current-record buffer as often as it asks.
-void DrawEntry(PictureState& state, store::RecordStore& store, const logic::Counters& counters,
+void DrawEntry(PictureState& state, store::RecordStore& store, const numbers::Counters& counters,
                const screen::Display& display) {
   const std::span<uint8_t> entry = store.Current(store::FileKind::PIC);
   const std::string name = PicFileName(counters, store::pic::Name(entry));
@@ -114,22 +114,22 @@ void DrawEntry(PictureState& state, store::RecordStore& store, const logic::Coun
                   store::pic::StepY(entry));
     return;
   }
-  screen::ShowMessage(display, std::string(stored) + " NOT FOUND");
+  screen::ShowMessage(display, screen::LearnerMessage::PictureNotFound, {stored});
 }
 
 }  // namespace
 
-int16_t PicValue(const logic::Counters& counters, int16_t v) {
+int16_t PicValue(const numbers::Counters& counters, int16_t v) {
   const std::optional<int> named = store::counter_ref::CounterOfPictureValue(v);
   if (!named) return v;
   const int counter = *named;
   // Values above 10255 name no counter; like an exit bound that names none, such a value is
   // taken as the plain number, which lies far outside any window.
-  if (counter >= logic::kCounterCount) return v;
-  return Low16Bits(std::round(logic::CounterValue(counters, counter)));
+  if (counter >= numbers::kCounterCount) return v;
+  return Low16Bits(std::round(numbers::CounterValue(counters, counter)));
 }
 
-std::string PicFileName(const logic::Counters& counters, std::string_view name) {
+std::string PicFileName(const numbers::Counters& counters, std::string_view name) {
   const size_t open = name.find('(');
   if (open == std::string_view::npos) return std::string(name);
   std::string_view reference = name.substr(open + 1);
@@ -144,10 +144,10 @@ std::string PicFileName(const logic::Counters& counters, std::string_view name) 
     const int index = ((static_cast<uint8_t>(reference[0]) - 65) * 10 +
                        (static_cast<uint8_t>(reference[1]) - 48)) %
                       256;
-    value = logic::CounterValue(counters, index < 0 ? index + 256 : index);
+    value = numbers::CounterValue(counters, index < 0 ? index + 256 : index);
   }
   // Rounded first, so that a value that rounds to 0 is written without a sign.
-  const logic::NumberText number = logic::NumToStr(std::round(value) + 0.0, 0);
+  const numbers::NumberText number = numbers::NumToStr(std::round(value) + 0.0, 0);
   std::string resolved(name.substr(0, open));
   resolved += '(';
   resolved += number.view();
@@ -156,8 +156,8 @@ std::string PicFileName(const logic::Counters& counters, std::string_view name) 
   return resolved;
 }
 
-bool ShowPicWindow(PictureState& state, store::RecordStore& store, const logic::Counters& counters,
-                   const screen::Display& display, int16_t piw) {
+bool ShowPicWindow(PictureState& state, store::RecordStore& store,
+                   const numbers::Counters& counters, const screen::Display& display, int16_t piw) {
   // A picture window needs the graphics screen; on the text screen there is nothing it could
   // save, clear or draw, so the element leaves the screen alone.
   if (!display.s.GraphicsActive) return false;

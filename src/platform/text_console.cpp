@@ -1,8 +1,10 @@
 #include "platform/text_console.h"
 
 #include <cstring>
+#include <span>
 
 #include "platform/adapter_font.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace lectern::platform {
@@ -30,11 +32,52 @@ void PutTextCell(TextConsole& console, int column, int row, uint8_t ch, uint8_t 
 // Graphics mode: draws a character as the BIOS does, in screen coordinates. The glyph's pixels
 // take the attribute's colour and the rest of the cell becomes 0, or with the attribute's top bit
 // set the glyph's pixels are XORed onto what is there and the rest is left alone.
-void DrawGlyph(Graphics& graphics, int column, int row, uint8_t ch, uint8_t attribute) {
+// Four pixels of a glyph row (the high nibble's bits, leftmost first) as one byte of the
+// four-colour frame buffer: `colour` where the glyph has ink, 0 elsewhere.
+uint8_t FourColourByte(unsigned nibble, int colour) {
+  unsigned byte = 0;
+  for (int i = 0; i < 4; ++i) {
+    byte = byte << 2 | (((nibble >> (3 - i)) & 1) != 0 ? static_cast<unsigned>(colour) : 0);
+  }
+  return static_cast<uint8_t>(byte);
+}
+
+// A cell wholly on the screen, a byte of the frame buffer at a time: cells start on a byte, a
+// cell row is one byte in mode 4 and two in the four-colour modes. The same pixels as drawing
+// them one by one, at a fraction of the cost (screens of text are drawn this way all the time).
+void DrawGlyphBytes(Graphics& graphics, int column, int row, uint8_t ch, uint8_t attribute) {
   const int colour = attribute & graphics.MaxColour();
   const bool xor_glyph = (attribute & 0x80) != 0;
   const auto glyph = AdapterGlyph(ch);
+  const std::span<uint8_t, kFrameBufferBytes> frame = graphics.frame();
+  const int bytes_per_row = graphics.BitsPerPixel();  // 8 pixels of 1 or 2 bits
+  for (int y = 0; y < kCellPx; ++y) {
+    uint8_t* out = frame.data() + static_cast<size_t>(row * kCellPx + y) * kRowBytes +
+                   static_cast<size_t>(column * bytes_per_row);
+    const uint8_t bits = glyph[y];
+    if (bytes_per_row == 1) {
+      const uint8_t ink = colour != 0 ? bits : 0;
+      out[0] = xor_glyph ? static_cast<uint8_t>(out[0] ^ ink) : ink;
+    } else {
+      const uint8_t high = FourColourByte(bits >> 4, colour);
+      const uint8_t low = FourColourByte(bits & 0x0F, colour);
+      out[0] = xor_glyph ? static_cast<uint8_t>(out[0] ^ high) : high;
+      out[1] = xor_glyph ? static_cast<uint8_t>(out[1] ^ low) : low;
+    }
+  }
+}
+
+void DrawGlyph(Graphics& graphics, int column, int row, uint8_t ch, uint8_t attribute) {
   const int left = column * kCellPx, top = row * kCellPx;
+  if (left >= 0 && top >= 0 && left + kCellPx - 1 <= graphics.GetMaxX() &&
+      top + kCellPx - 1 <= graphics.GetMaxY()) {
+    DrawGlyphBytes(graphics, column, row, ch, attribute);
+    return;
+  }
+  // A cell partly off the screen keeps only its pixels on it.
+  const int colour = attribute & graphics.MaxColour();
+  const bool xor_glyph = (attribute & 0x80) != 0;
+  const auto glyph = AdapterGlyph(ch);
   for (int y = 0; y < kCellPx; ++y) {
     for (int x = 0; x < kCellPx; ++x) {
       const bool ink = (glyph[y] & (0x80 >> x)) != 0;

@@ -112,11 +112,11 @@ void SelectFont(const FontTable& table, const Display& display, uint8_t font, ui
     if (font <= kFontSlots) s.CurrentFont = font;
   } else {
     s.CurrentFont = kAdapterFont;
-    if (font != kAdapterFont) ShowMessage(display, "FONTS not present");
+    if (font != kAdapterFont) ShowMessage(display, LearnerMessage::FontsNotPresent);
   }
   if (s.CurrentFont > kAdapterFont) {
     const std::span<const uint8_t> record = Slot(table, s.CurrentFont);
-    std::copy(record.begin(), record.end(), s.CurrentFontRecord.begin());
+    std::copy(record.begin(), record.end(), s.current_font_record.begin());
     s.LineHeight = FontHeight(record);
     s.CharSpacing = spacing;
   } else {
@@ -134,7 +134,7 @@ void SelectFont(const FontTable& table, const Display& display, uint8_t font, ui
 
 int16_t CharWidth(const ScreenState& s, uint8_t ch) {
   if (!OwnFontActive(s)) return kAdapterCharWidth;
-  const std::span<const uint8_t> font = s.CurrentFontRecord;
+  const std::span<const uint8_t> font = s.current_font_record;
   return static_cast<int16_t>(store::GlyphStart(font, size_t{ch} + 1) -
                               store::GlyphStart(font, ch) + s.CharSpacing);
 }
@@ -157,7 +157,7 @@ void DrawText(const ScreenState& s, platform::Machine& pc, int16_t x, int16_t y,
 
 void DrawChar(const ScreenState& s, platform::Machine& pc, uint8_t ch) {
   platform::Graphics& g = pc.graphics;
-  const std::span<const uint8_t> font = s.CurrentFontRecord;
+  const std::span<const uint8_t> font = s.current_font_record;
   const int first = store::GlyphStart(font, ch);
   const int last = store::GlyphStart(font, size_t{ch} + 1) - 1;
   int end = 0;

@@ -63,4 +63,9 @@ void ShowMessage(const Display& display, std::string_view text) {
   CloseWindow(display.stacks, s, pc);
 }
 
+void ShowMessage(const Display& display, LearnerMessage message,
+                 std::initializer_list<std::string_view> values) {
+  ShowMessage(display, MessageText(message, values));
+}
+
 }  // namespace lectern::screen

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
+#include "screen/learner_messages.h"
 #include "screen/screen_state.h"
 
 namespace lectern::screen {
@@ -29,5 +31,8 @@ void BlinkCentred(ScreenState& s, platform::Machine& pc, std::string_view text, 
 // Blinks the text in a framed three-row box at the top left corner and then closes the box,
 // leaving the screen as it was.
 void ShowMessage(const Display& display, std::string_view text);
+// ShowMessage of one of the learner's messages, with its values (screen/learner_messages.h).
+void ShowMessage(const Display& display, LearnerMessage message,
+                 std::initializer_list<std::string_view> values = {});
 
 }  // namespace lectern::screen

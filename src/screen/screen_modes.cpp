@@ -8,7 +8,8 @@
 namespace lectern::screen {
 
 void SetupTextScreen(ScreenState& s, platform::Machine& pc) {
-  s.TextVideoSegment = pc.bios.video_mode == 7 ? 0xB000 : 0xB800;
+  // Which segment text memory lies at (B000h on a monochrome adapter) does not matter here: the
+  // emulated PC has one text memory, whatever the BIOS video mode.
   // Text colours: white on black.
   pc.console.attribute = 0x0F;
   s.InkColour = 15;

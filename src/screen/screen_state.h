@@ -18,7 +18,6 @@ struct ScreenState {
   uint8_t ScreenColumns = 80;
   uint8_t BitsPerPixel = 2;
   uint8_t PixelsPerByte = 4;
-  uint16_t TextVideoSegment = 0xB800;
   uint8_t CurrentFont = 0;
   uint16_t CharSpacing = 0;
   // The adapter font's row height until an own font is selected.
@@ -31,7 +30,7 @@ struct ScreenState {
   // The FONTS record of CurrentFont while it is an own font, copied from the font table by
   // SelectFont: every text operation measures and draws with it, so the selection carries its
   // glyphs instead of every text operation taking the table as well.
-  std::array<uint8_t, store::kFontRecordBytes> CurrentFontRecord{};
+  std::array<uint8_t, store::kFontRecordBytes> current_font_record{};
 };
 
 // Own fonts are drawn only in graphics mode with a font slot selected; everything else is the

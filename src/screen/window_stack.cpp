@@ -14,8 +14,6 @@ namespace lectern::screen {
 namespace {
 
 constexpr int16_t kMessageRow = 25;
-constexpr std::string_view kTooManyWindows = "Too Many Open Windows";
-constexpr std::string_view kNoWindow = "No Window To Remove";
 
 // Window entries come out of the machine's heap, so that the free-memory query sees them. There
 // is no check beforehand and no message: a heap too small for an entry stops the run.
@@ -49,7 +47,7 @@ void PushTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, in
                  int16_t right, int16_t top, int16_t bottom) {
   TextWinStack& stack = stacks.text;
   if (stack.depth == kMaxOpenWindows) {
-    BlinkCentred(s, pc, kTooManyWindows, kMessageRow);
+    BlinkCentred(s, pc, EntryOf(LearnerMessage::TooManyOpenWindows).text, kMessageRow);
     return;
   }
   Reserve(pc, platform::kTextMemoryBytes);
@@ -64,7 +62,7 @@ void PushTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, in
 void PopTextWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc) {
   TextWinStack& stack = stacks.text;
   if (stack.depth == 0) {
-    BlinkCentred(s, pc, kNoWindow, kMessageRow);
+    BlinkCentred(s, pc, EntryOf(LearnerMessage::NoWindowToRemove).text, kMessageRow);
     return;
   }
   std::vector<uint8_t>& block = stack.entries[--stack.depth];
@@ -76,7 +74,7 @@ void PushGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, i
                   int16_t y1, int16_t x2, int16_t y2) {
   GraphWinStack& stack = stacks.graph;
   if (stack.depth == kMaxOpenWindows) {
-    BlinkCentred(s, pc, kTooManyWindows, kMessageRow);
+    BlinkCentred(s, pc, EntryOf(LearnerMessage::TooManyOpenWindows).text, kMessageRow);
     return;
   }
   platform::Graphics& g = pc.graphics;
@@ -99,7 +97,7 @@ void PushGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc, i
 void PopGraphWin(WindowStacks& stacks, ScreenState& s, platform::Machine& pc) {
   GraphWinStack& stack = stacks.graph;
   if (stack.depth == 0) {
-    BlinkCentred(s, pc, kNoWindow, kMessageRow);
+    BlinkCentred(s, pc, EntryOf(LearnerMessage::NoWindowToRemove).text, kMessageRow);
     return;
   }
   platform::Graphics& g = pc.graphics;

@@ -15,7 +15,6 @@
 #include "screen/text_windows.h"
 #include "screen/window_stack.h"
 #include "store/frame_record.h"
-#include "store/record_layouts.h"
 
 namespace lectern::shell {
 namespace {
@@ -24,14 +23,6 @@ constexpr uint8_t kKeep = 0xFF;  // ScreenMode and BackColor: leave as it is
 
 std::span<const uint8_t> Frame(const Player& player) {
   return player.store.Current(store::FileKind::MOM);
-}
-
-// The frame waits for a key when it has exit keys and the first one is not the no-key default.
-bool FrameWaitsForKey(Player& player) {
-  const int16_t first = store::XkyIndex(Frame(player));
-  if (first == -1) return false;
-  store::FetchRecord(player.store, first, "XKY");
-  return store::xky::Char(player.store.Current(store::FileKind::XKY)) != store::kNoKeyDefault;
 }
 
 }  // namespace
@@ -109,12 +100,12 @@ void RunKeyLoop(Player& player) {
   platform::Machine& pc = player.pc;
   screen::KeyState& keys = player.keys;
 
-  bool waitForKey = FrameWaitsForKey(player);
+  const int16_t exit_keys = store::XkyIndex(Frame(player));
+  bool waitForKey = logic::FrameWaitsForKey(player.store, exit_keys);
   if (player.settings.FlushKeys() != 0) {
     while (screen::KeyWaiting(pc)) screen::GetKey(keys, pc);
   }
 
-  const int16_t exit_keys = store::XkyIndex(Frame(player));
   for (bool done = false; !done;) {
     if (screen::KeyWaiting(pc)) waitForKey = true;
     if (waitForKey) keys.KeyCode = screen::ReadKeyCode(keys, pc);

@@ -42,7 +42,7 @@ void StartUp(Player& player) {
   screen::ResetWindowStacks(player.window_stacks, pc);
   if (ReadDefaults(player.settings, *pc.files, pc.directory, s.ScreenColumns) ==
       DefaultsStatus::Short) {
-    screen::ShowMessage(display, "DEFAULTS filesize does not match recordsize");
+    screen::ShowMessage(display, screen::LearnerMessage::DefaultsSizeWrong);
   }
   if (player.settings.StartScreenMode() < 6) {
     screen::SetGraphicsMode(s, pc, screen::ModeChange::StartUp, player.settings.StartScreenMode());
@@ -54,13 +54,15 @@ void StartUp(Player& player) {
   player.random.seed = player.options.seed  ? *player.options.seed
                        : pc.host != nullptr ? pc.host->ClockSeed(pc)
                                             : 0u;
-  logic::ResetCounters(player.counters);
+  numbers::ResetCounters(player.counters);
   player.WorkDir = pc.directory;
   player.keys = screen::KeyState{};
 
   screen::EraseScreen(s, pc);
   // When no title picture is shown, a line of dots tells that the player is busy loading.
-  if (!ShowStartUpPicture(player, display, "TITLE")) screen::WriteAt(s, pc, 1, 25, "...");
+  if (!ShowStartUpPicture(player, display, "TITLE")) {
+    screen::WriteAt(s, pc, 1, 25, screen::EntryOf(screen::LearnerMessage::Busy).text);
+  }
   pictures::ReadILBFile(pc, player.pictures.library,
                         player.WorkDir / (player.settings.ProgramName() + ".ILB"));
   // Over the title, without clearing the screen first.

@@ -7,8 +7,8 @@
 #include <optional>
 #include <ostream>
 
-#include "logic/counters.h"
 #include "logic/exits.h"
+#include "numbers/counters.h"
 #include "pictures/picture_state.h"
 #include "platform/machine.h"
 #include "platform/random.h"
@@ -47,7 +47,7 @@ struct Player {
   store::Settings settings;
   store::RecordStore store;
   store::FrameNames frame_names;
-  logic::Counters counters;
+  numbers::Counters counters;
   screen::ScreenState screen;
   screen::KeyState keys;
   screen::WindowStacks window_stacks;

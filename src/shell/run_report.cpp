@@ -86,7 +86,7 @@ std::string StateJson(const Player& player, std::string_view status) {
   out += ", \"mode\": " + (graphics ? std::to_string(pc.graphics.GetGraphMode()) : "null");
   out += ", \"counters\": {";
   bool first = true;
-  for (int i = 0; i < logic::kCounterCount; ++i) {
+  for (int i = 0; i < numbers::kCounterCount; ++i) {
     const double value = platform::Real48ToDouble(player.counters.values[static_cast<size_t>(i)]);
     if (value == 0.0) continue;
     out += (first ? "\"" : ", \"") + std::to_string(i) + "\": " + ShortestNumber(value);

@@ -111,12 +111,12 @@ TEST_F(FontCommand, FilesThatCannotBeUsedEndWithStatus1AndAMessage) {
     std::string expected;
   };
   const Case cases[] = {
-      {{"import", bad, "-o", Path("FONTS")}, "lectern: " + bad + ":3: "},
+      {{"import", bad, "-o", Path("FONTS")}, "lectern: " + bad + ": not a font that can be read"},
       {{"import", Path("missing.bdf"), "-o", Path("FONTS")},
        "missing.bdf: cannot be opened (no such file)"},
-      {{"import", Path("pcf.pcf"), "-o", Path("FONTS")},
-       "pcf.pcf: the file ends inside the table of contents"},
-      {{"import", Path("ONE"), "-o", Path("FONTS")}, "neither a BDF, a PCF nor a PSF font"},
+      {{"import", Path("pcf.pcf"), "-o", Path("FONTS")}, "pcf.pcf: not a font that can be read"},
+      {{"import", Path("ONE"), "-o", Path("FONTS")},
+       "ONE: not a font that can be read (BDF, PCF, PSF, Windows FNT or FON, or an outline font)"},
       {{"export", Path("SHORT"), "-o", Path("s.png")},
        "100 bytes, not a whole number of 2329-byte"},
       {{"export", one_font, "-o", Path("s.png"), "--font=2"}, "has 1 font, no font 2"},

@@ -59,7 +59,7 @@ class CounterOps : public ::testing::Test {
   }
 
   store::RecordStore store_;
-  Counters counters_;
+  numbers::Counters counters_;
   platform::Random random_{.seed = 1};
   platform::Machine pc_;
   screen::ScreenState screen_;
@@ -302,7 +302,7 @@ class TypedNumberOperation : public ::testing::Test {
   }
 
   store::RecordStore store_;
-  Counters counters_;
+  numbers::Counters counters_;
   platform::Random random_{.seed = 1};
   testing::ScriptedScreen screen_;
 };

@@ -249,7 +249,7 @@ TEST_F(DataRecords, AFreeRecordThatHoldsAnAnswerIsNoLongerFree) {
 }
 
 TEST_F(DataRecords, ItemNumbersComeFromTheFieldOrFromACounter) {
-  Counters counters;
+  numbers::Counters counters;
   counters.values[3] = platform::DoubleToReal48(2.6);
   counters.values[5] = platform::DoubleToReal48(-2.5);
   counters.values[0] = platform::DoubleToReal48(1e9);

@@ -128,6 +128,26 @@ TEST_F(ExitKeys, ChainsThatLoopOrPointPastTheFileEndTheWalk) {
   EXPECT_EQ(frame_keys_.exitKeyOrdinal, 3);
 }
 
+TEST_F(ExitKeys, AFrameWaitsForAKeyUnlessItsFirstExitKeyIsTheNoKeyDefault) {
+  struct Case {
+    const char* what;
+    std::vector<KeyEntry> chain;
+    int16_t first;
+    bool waits;
+  };
+  const std::vector<Case> cases = {
+      {"no exit keys", {{0, 128, 6}}, -1, false},
+      {"a key first", {{0, 'A', 1}, {0, 128, 6}}, 0, true},
+      {"the no-key default first", {{0, 128, 6}, {0, 'A', 1}}, 0, false},
+      {"the no-key default later in the chain", {{0, 'A', 1}, {0, 128, 6}}, 1, false},
+      {"the any-key default first", {{0, 129, 6}}, 0, true},
+  };
+  for (const Case& c : cases) {
+    Chain(c.chain);
+    EXPECT_EQ(FrameWaitsForKey(store_, c.first), c.waits) << c.what;
+  }
+}
+
 class Exits : public ::testing::Test {
  protected:
   template <class Fields>
@@ -160,7 +180,7 @@ class Exits : public ::testing::Test {
   }
 
   store::RecordStore store_;
-  Counters counters_;
+  numbers::Counters counters_;
   platform::Machine pc_;
   screen::ScreenState screen_;
   screen::WindowStacks stacks_;

@@ -22,8 +22,39 @@ using store::InpFields;
 
 constexpr uint8_t kF10 = 68;
 
-// Every field has an end key (F10): without one, the key state that no key read leaves (code and
-// character 0) is the end key already, and such a field shows its first item only.
+// What the fields of these tests share, so that each says only what matters to it: a column ten
+// items high from column 1, row 1, items 1 to 1 of 10 characters, that takes typed answers (field
+// mode 1, editing mode 8) into its data. Every field has an end key (F10): without one, the key
+// state that no key read leaves (code and character 0) is the end key already, and such a field
+// shows its first item only.
+struct FieldShape {
+  uint8_t column = 1, row = 1;
+  int16_t first_item = 1, last_item = 1;
+  uint8_t mode = 1;
+  uint8_t item_width = 10;
+  int16_t data = -1;
+};
+
+InpFields Field(const FieldShape& shape) {
+  return {.Column = shape.column,
+          .Row = shape.row,
+          .ColumnHeight = 10,
+          .FirstItem = shape.first_item,
+          .LastItem = shape.last_item,
+          .FieldMode = shape.mode,
+          .ItemWidth = shape.item_width,
+          .EditMode = static_cast<uint8_t>(shape.mode == 0 ? 0 : 8),
+          .EndKeyCode = kF10,
+          .FirstData = shape.data};
+}
+
+// The same field showing its answers only, as a later frame does.
+InpFields ShownOnly(InpFields field) {
+  field.FieldMode = 0;
+  field.EditMode = 0;
+  return field;
+}
+
 // A text-mode lesson: frame 0 holds the fields and leads on with F1; frame 1 shows whatever
 // fields it is given and waits for a key that never comes.
 class FieldLesson {
@@ -67,19 +98,19 @@ TEST(StepItem, MovesByTheKeyThatEndedTheItem) {
 
 TEST(InputFields, ShowItemsDownColumnsWithTheirNumbers) {
   FieldLesson t;
-  t.Frames({{.Column = 30,
-             .Row = 2,
-             .ColumnStep = 10,
-             .ColumnHeight = 5,
-             .RowGap = 1,
-             .FirstItem = 3,
-             .LastItem = 12,
-             .ShowNumbers = 1,
-             .FieldMode = 0,
-             .ItemWidth = 4,
-             .EndKeyCode = kF10,
-             .FirstData = t.lesson.DataItems(
-                 4, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})}});
+  InpFields field = Field({.column = 30,
+                           .row = 2,
+                           .first_item = 3,
+                           .last_item = 12,
+                           .mode = 0,
+                           .item_width = 4,
+                           .data = t.lesson.DataItems(
+                               4, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})});
+  field.ColumnStep = 10;
+  field.ColumnHeight = 5;
+  field.RowGap = 1;
+  field.ShowNumbers = 1;
+  t.Frames({field});
   const std::vector<std::string> screen = t.Play("");
   // Item 3 first, in column 30: its number ends at column 32 (the widest, 12, takes two), its
   // text starts at column 34; rows 2, 4, 6, 8, 10; item 8 starts the next column on row 2.
@@ -92,25 +123,8 @@ TEST(InputFields, ShowItemsDownColumnsWithTheirNumbers) {
 TEST(InputFields, EnteredAnswersAreStoredAndSeenAgainLater) {
   FieldLesson t;
   const int16_t data = t.lesson.DataItems(10, {"old one", "old two"});
-  t.Frames({{.Column = 5,
-             .Row = 3,
-             .ColumnHeight = 10,
-             .FirstItem = 1,
-             .LastItem = 2,
-             .FieldMode = 1,
-             .ItemWidth = 10,
-             .EditMode = 8,
-             .EndKeyCode = kF10,
-             .FirstData = data}},
-           {{.Column = 5,
-             .Row = 3,
-             .ColumnHeight = 10,
-             .FirstItem = 1,
-             .LastItem = 2,
-             .FieldMode = 0,
-             .ItemWidth = 10,
-             .EndKeyCode = kF10,
-             .FirstData = data}});
+  const InpFields field = Field({.column = 5, .row = 3, .last_item = 2, .data = data});
+  t.Frames({field}, {ShownOnly(field)});
   const std::vector<std::string> screen = t.Play(R"("first" Enter "second" Enter F1)");
   EXPECT_EQ(screen[2], "    first");
   EXPECT_EQ(screen[3], "    second");
@@ -121,19 +135,8 @@ TEST(InputFields, EscapeKeepsAnEditedTextButEmptiesAnEnteredOne) {
   for (const uint8_t mode : {uint8_t{1}, uint8_t{2}}) {
     FieldLesson t;
     const int16_t data = t.lesson.DataItems(10, {"kept"});
-    t.Frames({{.Column = 1,
-               .Row = 1,
-               .FieldMode = mode,
-               .ItemWidth = 10,
-               .EditMode = 8,
-               .EndKeyCode = kF10,
-               .FirstData = data}},
-             {{.Column = 1,
-               .Row = 1,
-               .FieldMode = 0,
-               .ItemWidth = 10,
-               .EndKeyCode = kF10,
-               .FirstData = data}});
+    const InpFields field = Field({.mode = mode, .data = data});
+    t.Frames({field}, {ShownOnly(field)});
     const std::vector<std::string> screen = t.Play(R"("xy" Esc F1)");
     EXPECT_EQ(screen[0], mode == 1 ? "" : "kept") << int{mode};
   }
@@ -143,26 +146,8 @@ TEST(InputFields, TheEndKeyEndsAFieldAndTheNextWithTheSameKey) {
   FieldLesson t;
   const int16_t first = t.lesson.DataItems(6, {"a1", "a2", "a3"});
   const int16_t second = t.lesson.DataItems(6, {"b1", "b2", "b3"});
-  t.Frames({{.Column = 1,
-             .Row = 1,
-             .ColumnHeight = 10,
-             .FirstItem = 1,
-             .LastItem = 3,
-             .FieldMode = 2,
-             .ItemWidth = 6,
-             .EditMode = 8,
-             .EndKeyCode = kF10,
-             .FirstData = first},
-            {.Column = 20,
-             .Row = 1,
-             .ColumnHeight = 10,
-             .FirstItem = 1,
-             .LastItem = 3,
-             .FieldMode = 2,
-             .ItemWidth = 6,
-             .EditMode = 8,
-             .EndKeyCode = kF10,
-             .FirstData = second}});
+  t.Frames({Field({.last_item = 3, .mode = 2, .item_width = 6, .data = first}),
+            Field({.column = 20, .last_item = 3, .mode = 2, .item_width = 6, .data = second})});
   // F10 ends the first field at its first item; the second then shows only its first item and
   // takes no input, and the frame waits for its exit key.
   const std::vector<std::string> screen = t.Play("F10");
@@ -177,30 +162,14 @@ TEST(InputFields, TheAnswersOfAFieldWithoutDataAreKept) {
   // Both fields are the same record: the answer must be found through the FirstData that the
   // first run of the field gave it.
   const int16_t field = t.lesson.NextNumber(store::FileKind::INP);
-  t.lesson.Add(InpFields{.Column = 1,
-                         .Row = 1,
-                         .ColumnHeight = 10,
-                         .FirstItem = 1,
-                         .LastItem = 3,
-                         .FieldMode = 1,
-                         .ItemWidth = 100,
-                         .EditMode = 8,
-                         .EndKeyCode = kF10,
-                         .FirstData = -1});
+  const InpFields asked = Field({.last_item = 3, .item_width = 100});
+  t.lesson.Add(asked);
   t.lesson.AddFrame({.Name = "ASK",
                      .InpIndex = field,
                      .XkyIndex = t.lesson.ExitKeys({{.Code = 0x3B, .Char = 0, .TargetFrame = 1}})});
   t.lesson.AddFrame({.Name = "LATER",
                      .ClearScreen = 1,
-                     .InpIndex = t.lesson.Add(InpFields{.Column = 1,
-                                                        .Row = 1,
-                                                        .ColumnHeight = 10,
-                                                        .FirstItem = 1,
-                                                        .LastItem = 3,
-                                                        .FieldMode = 0,
-                                                        .ItemWidth = 100,
-                                                        .EndKeyCode = kF10,
-                                                        .FirstData = -1}),
+                     .InpIndex = t.lesson.Add(ShownOnly(asked)),
                      .XkyIndex = t.lesson.ExitKeys({{.Code = 27, .Char = 27, .TargetFrame = 0}})});
   // Three items of 100 characters: two to a record, so the answers need two new records. The
   // later frame's own field names no data either, so it shows nothing; going back to the first
@@ -213,19 +182,8 @@ TEST(InputFields, TheAnswersOfAFieldWithoutDataAreKept) {
 TEST(InputFields, UpAndDownMoveBetweenTheItemsBeingEdited) {
   FieldLesson t;
   const int16_t data = t.lesson.DataItems(6, {"one", "two", "three"});
-  const InpFields field{.Column = 1,
-                        .Row = 1,
-                        .ColumnHeight = 10,
-                        .FirstItem = 1,
-                        .LastItem = 3,
-                        .FieldMode = 2,
-                        .ItemWidth = 6,
-                        .EditMode = 8,
-                        .EndKeyCode = kF10,
-                        .FirstData = data};
-  InpFields later = field;
-  later.FieldMode = 0;
-  t.Frames({field}, {later});
+  const InpFields field = Field({.last_item = 3, .mode = 2, .item_width = 6, .data = data});
+  t.Frames({field}, {ShownOnly(field)});
   // Down to item 2, where "X" replaces the text (typing over at the start of an item replaces it
   // all); Up back to item 1, Up there stays on item 1, Down twice to item 3, "Z", and Down from
   // the last item ends the field.
@@ -246,18 +204,12 @@ TEST(InputFields, AKeyTypedAheadIsThrownAwayUnlessItIsTheEndKey) {
       auto& bytes = records.kinds[store::KindIndex(std::decay_t<decltype(fields)>::kKind)].records;
       bytes.insert(bytes.end(), record.begin(), record.end());
     };
-    add(InpFields{.Column = 1,
-                  .Row = 1,
-                  .FieldMode = 1,
-                  .ItemWidth = 6,
-                  .EditMode = 8,
-                  .EndKeyCode = kF10,
-                  .FirstData = 0});
+    add(Field({.item_width = 6, .data = 0}));
     add(store::DatFields{});
     platform::PushKey(bench.pc.keyboard,
                       end_key ? platform::Key{0, kF10} : platform::Key{'q', 0x10});
     screen::KeyState keys;
-    logic::RunInputFields(records, logic::Counters{}, keys, {bench.stacks, bench.s, bench.pc}, 0);
+    logic::RunInputFields(records, numbers::Counters{}, keys, {bench.stacks, bench.s, bench.pc}, 0);
     const std::string item(
         reinterpret_cast<const char*>(records.Record(store::FileKind::DAT, 0).data()), 2);
     EXPECT_EQ(item, end_key ? "  " : "ok") << end_key;

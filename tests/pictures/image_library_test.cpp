@@ -96,28 +96,28 @@ TEST(FindILBEntry, FindsTheFirstEntryOfANameWithLetterCaseSignificant) {
       ParseImageLibrary(Joined({Entry("Ball", {0x00, 0x01}), Entry("BALL", {0x00, 0x02}),
                                 Entry("BALL", {0x00, 0x03}), Entry("EMPTY", {})}),
                         "L.ILB");
-  const pictures::IlbEntryFields* upper = FindILBEntry(library, "BALL");
+  const pictures::ILBEntryFields* upper = FindILBEntry(library, "BALL");
   ASSERT_NE(upper, nullptr);
   EXPECT_EQ(upper->Packed, (Bytes{0x00, 0x02}));
-  const pictures::IlbEntryFields* mixed = FindILBEntry(library, "Ball");
+  const pictures::ILBEntryFields* mixed = FindILBEntry(library, "Ball");
   ASSERT_NE(mixed, nullptr);
   EXPECT_EQ(mixed->Packed, (Bytes{0x00, 0x01}));
   EXPECT_EQ(FindILBEntry(library, "ball"), nullptr);
   EXPECT_EQ(FindILBEntry(library, "BAL"), nullptr);
   // An entry of no bytes is found like any other; it unpacks to nothing.
-  const pictures::IlbEntryFields* empty = FindILBEntry(library, "EMPTY");
+  const pictures::ILBEntryFields* empty = FindILBEntry(library, "EMPTY");
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(empty->Packed.empty());
 }
 
 TEST(BuildLibrary, EntriesAreNameLengthAndData) {
-  IlbEntryFields leftover{.Name = "CAR", .Packed = {0x00, 0x55}};
+  ILBEntryFields leftover{.Name = "CAR", .Packed = {0x00, 0x55}};
   leftover.raw_name = {8, 'C', 'A', 'R', 'X', 'Y', 'Z', 'W', 'V'};
-  const std::vector<IlbEntryFields> entries = {leftover, {.Name = "EMPTY"}};
+  const std::vector<ILBEntryFields> entries = {leftover, {.Name = "EMPTY"}};
   EXPECT_EQ(BuildLibrary(entries),
             (Bytes{3, 'C', 'A', 'R', 'X', 'Y', 'Z', 'W', 'V', 2, 0, 0x00, 0x55,  //
                    5, 'E', 'M', 'P', 'T', 'Y', 0,   0,   0,   0, 0}));
-  const std::vector<IlbEntryFields> too_long = {{.Name = "HUGE", .Packed = Bytes(65536)}};
+  const std::vector<ILBEntryFields> too_long = {{.Name = "HUGE", .Packed = Bytes(65536)}};
   EXPECT_THROW(BuildLibrary(too_long), platform::FatalError);
 }
 

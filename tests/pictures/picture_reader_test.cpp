@@ -55,7 +55,7 @@ struct Reader {
   }
 
   std::shared_ptr<platform::MemoryFiles> files = std::make_shared<platform::MemoryFiles>();
-  std::vector<IlbEntryFields> library;
+  std::vector<ILBEntryFields> library;
   testing::ScriptedScreen screen;
 };
 
@@ -175,7 +175,7 @@ TEST(ReadILBFile, LoadsTheEntriesAndTakesTheirMemory) {
   files->Add("/lesson/LESSON.ILB", library_file);
 
   // What was there before is replaced.
-  std::vector<IlbEntryFields> library = {{.Name = "OLD"}};
+  std::vector<ILBEntryFields> library = {{.Name = "OLD"}};
   ReadILBFile(pc, library, "/lesson/LESSON.ILB");
   ASSERT_EQ(library.size(), 2u);
   EXPECT_EQ(library[0].Name, "SUN");
@@ -186,7 +186,7 @@ TEST(ReadILBFile, LoadsTheEntriesAndTakesTheirMemory) {
   EXPECT_EQ(pc.free_memory_bytes, 1000u - 311u - 11u);
 
   // Found whatever the letter case of the file's name, as the lesson's other files are.
-  std::vector<IlbEntryFields> by_other_case;
+  std::vector<ILBEntryFields> by_other_case;
   ReadILBFile(pc, by_other_case, "/lesson/lesson.ilb");
   EXPECT_EQ(by_other_case.size(), 2u);
 }
@@ -198,7 +198,7 @@ TEST(ReadILBFile, NoLibraryOrAnEmptyOneIsAnEmptyLibrary) {
   files->Add("/lesson/EMPTY.ILB", {});
   const size_t free_before = pc.free_memory_bytes;
   for (const char* path : {"/lesson/NONE.ILB", "/lesson/EMPTY.ILB"}) {
-    std::vector<IlbEntryFields> library = {{.Name = "OLD"}};
+    std::vector<ILBEntryFields> library = {{.Name = "OLD"}};
     ReadILBFile(pc, library, path);
     EXPECT_TRUE(library.empty()) << path;
   }
@@ -213,7 +213,7 @@ TEST(ReadILBFile, ACutEntryOrAHeapTooSmallStopsTheRun) {
   cut.pop_back();
   files->Add("/lesson/CUT.ILB", cut);
   files->Add("/lesson/BIG.ILB", EntryBytes("SUN", Bytes(20, 1)));
-  std::vector<IlbEntryFields> library;
+  std::vector<ILBEntryFields> library;
   try {
     ReadILBFile(pc, library, "/lesson/CUT.ILB");
     ADD_FAILURE() << "a cut library was read";

@@ -21,8 +21,8 @@ namespace {
 using testing::LessonBuilder;
 using testing::TestHost;
 
-logic::Counters CountersWith(std::initializer_list<std::pair<int, double>> values) {
-  logic::Counters counters;
+numbers::Counters CountersWith(std::initializer_list<std::pair<int, double>> values) {
+  numbers::Counters counters;
   for (const auto& [index, value] : values) {
     counters.values[static_cast<size_t>(index)] = platform::DoubleToReal48(value);
   }
@@ -30,7 +30,7 @@ logic::Counters CountersWith(std::initializer_list<std::pair<int, double>> value
 }
 
 TEST(PicValue, TakesPlainValuesAsTheyAreAndCountersFromTenThousandOn) {
-  const logic::Counters counters =
+  const numbers::Counters counters =
       CountersWith({{0, 7}, {5, 2.5}, {6, -2.5}, {7, 70000}, {8, -1e30}, {255, 12}});
   struct Case {
     int16_t v;
@@ -48,7 +48,7 @@ TEST(PicValue, TakesPlainValuesAsTheyAreAndCountersFromTenThousandOn) {
 }
 
 TEST(PicFileName, PutsTheNumberOrCounterOfTheReferenceIntoTheName) {
-  const logic::Counters counters =
+  const numbers::Counters counters =
       CountersWith({{13, 2.5}, {1, 123}, {0, -0.3}, {3, -4.5}, {255, 9}, {2, 1e15}});
   struct Case {
     const char* name;

@@ -44,10 +44,13 @@ struct PixelAspect {
   bool present = false;
   png_uint_32 x = 0, y = 0;
   int unit = -1;
+  // From the header, beside the pHYs chunk.
+  int bit_depth = 0;
+  int colour_type = -1;
 };
 
-// Reads the pHYs chunk with libpng itself, independently of our reader. Only plain values live
-// in this frame, since libpng reports errors with longjmp.
+// Reads the header and the pHYs chunk with libpng itself, independently of our reader. Only plain
+// values live in this frame, since libpng reports errors with longjmp.
 PixelAspect ReadPixelAspect(std::FILE* file) {
   PixelAspect aspect;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -59,6 +62,8 @@ PixelAspect ReadPixelAspect(std::FILE* file) {
   png_init_io(png, file);
   png_read_info(png, info);
   aspect.present = png_get_pHYs(png, info, &aspect.x, &aspect.y, &aspect.unit) != 0;
+  aspect.bit_depth = png_get_bit_depth(png, info);
+  aspect.colour_type = png_get_color_type(png, info);
   png_destroy_read_struct(&png, &info, nullptr);
   return aspect;
 }
@@ -102,6 +107,66 @@ TEST_F(PngFile, RefusesImagesItCannotWriteAndPlacesItCannotWriteTo) {
   short_of_bytes.rgb.pop_back();
   EXPECT_FALSE(WritePng(directory_ / "short.png", short_of_bytes));
   EXPECT_FALSE(WritePng(directory_ / "no-such-folder" / "screen.png", Pattern(4, 4)));
+}
+
+TEST_F(PngFile, WritesIndexedPixelsAtTheSmallestDepthThatHoldsTheirTable) {
+  struct Case {
+    size_t colours;
+    int bit_depth;
+  };
+  for (const Case c :
+       {Case{2, 1}, Case{4, 2}, Case{5, 4}, Case{16, 4}, Case{17, 8}, Case{256, 8}}) {
+    SCOPED_TRACE(c.colours);
+    // One pixel of each colour, the colours all different; the last one is transparent.
+    std::vector<Rgb> table;
+    std::vector<uint8_t> indices;
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < c.colours; ++i) {
+      table.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 0x40});
+      indices.push_back(static_cast<uint8_t>(i));
+      const bool transparent = i + 1 == c.colours;
+      for (const uint8_t v : {table[i].r, table[i].g, table[i].b}) {
+        expected.push_back(transparent ? 0 : v);  // over black
+      }
+    }
+    const fs::path path = directory_ / "indexed.png";
+    EXPECT_EQ(WritePngFile(path, {.width_px = static_cast<uint32_t>(c.colours),
+                                  .height_px = 1,
+                                  .pixels = indices,
+                                  .colour_table = table,
+                                  .transparent_index = static_cast<uint8_t>(c.colours - 1)}),
+              std::nullopt);
+    const PixelAspect header = ReadPixelAspect(path);
+    EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(header.bit_depth, c.bit_depth);
+    EXPECT_FALSE(header.present);  // no shape asked for
+    const auto back = ReadPng(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->rgb, expected);
+  }
+}
+
+TEST_F(PngFile, SaysWhyPixelsCannotBeWritten) {
+  const std::vector<Rgb> table(2, Rgb{1, 2, 3});
+  const std::vector<uint8_t> three = {0, 1, 0};
+  // Four indexed pixels asked for, three given: the same bytes would be one RGB pixel.
+  const auto short_of_pixels =
+      WritePngFile(directory_ / "short.png",
+                   {.width_px = 4, .height_px = 1, .pixels = three, .colour_table = table});
+  ASSERT_TRUE(short_of_pixels.has_value());
+  EXPECT_EQ(*short_of_pixels, "the pixels do not fill a picture of 4 x 1");
+  EXPECT_EQ(WritePngFile(directory_ / "rgb.png", {.width_px = 1, .height_px = 1, .pixels = three}),
+            std::nullopt);
+
+  const std::vector<Rgb> too_many(257, Rgb{1, 2, 3});
+  EXPECT_TRUE(
+      WritePngFile(directory_ / "many.png",
+                   {.width_px = 3, .height_px = 1, .pixels = three, .colour_table = too_many})
+          .has_value());
+  // A folder that is not there: the system says why, libpng has nothing to add.
+  EXPECT_EQ(WritePngFile(directory_ / "no-such-folder" / "a.png",
+                         {.width_px = 1, .height_px = 1, .pixels = three}),
+            std::string());
 }
 
 TEST_F(PngFile, ReadsOtherKindsOfPngAsRgb) {

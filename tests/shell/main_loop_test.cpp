@@ -6,7 +6,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "golden.h"
 #include "lesson_builder.h"
@@ -40,15 +44,37 @@ store::MomFields Frame(std::string name, int16_t exit_keys = -1) {
   return frame;
 }
 
-// The frames of the passes that a run traced, in order.
-std::vector<int16_t> TracedFrames(const std::ostringstream& trace) {
-  const std::string text = trace.str();
+// A whole run of a lesson with its trace, and what the tests look at after it.
+struct TracedRun {
+  int status = 0;
+  std::optional<std::string> fatal;
+  std::string trace;
+  std::vector<int16_t> frames;  // of the passes, in order
+  int16_t current_frame = 0;
+  uint64_t passes = 0;
+};
+
+// Runs the lesson on the key script; `before` may set up the emulated PC first (keys typed ahead).
+TracedRun RunTraced(const LessonBuilder& lesson, std::string_view keys,
+                    const std::function<void(platform::Machine&)>& before = nullptr) {
+  std::ostringstream trace;
+  shell::RunOptions options;
+  options.trace = &trace;
+  TestHost run(lesson.directory(), keys, options);
+  if (before) before(run.pc());
+  TracedRun result;
+  result.status = run.Run();
+  result.fatal = run.fatal();
+  result.trace = trace.str();
   const std::string field = "\"frame\": ";
-  std::vector<int16_t> frames;
-  for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + 1)) {
-    frames.push_back(static_cast<int16_t>(std::stoi(text.substr(at + field.size()))));
+  for (size_t at = result.trace.find(field); at != std::string::npos;
+       at = result.trace.find(field, at + 1)) {
+    result.frames.push_back(
+        static_cast<int16_t>(std::stoi(result.trace.substr(at + field.size()))));
   }
-  return frames;
+  result.current_frame = run.player().CurrentFrame;
+  result.passes = run.player().passes;
+  return result;
 }
 
 // Three frames walked with Enter, F1 and Esc; the last leads to -1.
@@ -64,14 +90,11 @@ TEST(MainLoop, WalksFramesByTheirExitKeysUntilMinusOne) {
   AddThreeFrameWalk(lesson);
   lesson.Write();
 
-  shell::RunOptions options;
-  std::ostringstream trace;
-  options.trace = &trace;
-  TestHost run(lesson.directory(), "Enter F1 Esc", options);
-  EXPECT_EQ(run.Run(), 0) << run.fatal().value_or("");
-  EXPECT_EQ(TracedFrames(trace), (std::vector<int16_t>{0, 1, 2}));
-  EXPECT_EQ(run.player().CurrentFrame, -1);
-  EXPECT_EQ(run.player().passes, 3u);
+  const TracedRun run = RunTraced(lesson, "Enter F1 Esc");
+  EXPECT_EQ(run.status, 0) << run.fatal.value_or("");
+  EXPECT_EQ(run.frames, (std::vector<int16_t>{0, 1, 2}));
+  EXPECT_EQ(run.current_frame, -1);
+  EXPECT_EQ(run.passes, 3u);
 }
 
 TEST(MainLoop, KeysThatMatchNothingAreReadAndDropped) {
@@ -152,13 +175,10 @@ TEST(MainLoop, AStartFrameOfMinusOneRunsOnePassOnTheLastNameRecordRead) {
   lesson.AddFrame(Frame("FIRST"));
   lesson.AddFrame(Frame("LAST"));
   lesson.Write();
-  std::ostringstream trace;
-  shell::RunOptions options;
-  options.trace = &trace;
-  TestHost run(lesson.directory(), "", options);
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.player().passes, 1u);
-  EXPECT_NE(trace.str().find("\"name\": \"LAST\""), std::string::npos) << trace.str();
+  const TracedRun run = RunTraced(lesson, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.passes, 1u);
+  EXPECT_NE(run.trace.find("\"name\": \"LAST\""), std::string::npos) << run.trace;
 }
 
 TEST(MainLoop, FatalLessonErrorsNameTheFile) {
@@ -293,12 +313,9 @@ TEST(FrameCycle, AnExitByCounterValueOverridesTheExitKey) {
   lesson.AddFrame(Frame("BYEXIT", lesson.ExitKeys({Key(27, 27, -1)})));
   lesson.Write();
 
-  std::ostringstream trace;
-  shell::RunOptions options;
-  options.trace = &trace;
-  TestHost run(lesson.directory(), "Enter Esc", options);
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(TracedFrames(trace), (std::vector<int16_t>{0, 2}));
+  const TracedRun run = RunTraced(lesson, "Enter Esc");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.frames, (std::vector<int16_t>{0, 2}));
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -313,22 +330,18 @@ TEST(FrameCycle, ANoKeyDefaultFirstMakesTheFramePassWithoutWaiting) {
   lesson.AddFrame(Frame("WAITS", lesson.ExitKeys({Key(27, 27, -1)})));
   lesson.AddFrame(Frame("NEVER", lesson.ExitKeys({Key(27, 27, -1)})));
   lesson.Write();
-  std::ostringstream trace;
-  shell::RunOptions options;
-  options.trace = &trace;
   // The first frame does not wait, so the script's Esc is still to come when the second waits.
-  TestHost run(lesson.directory(), "Esc", options);
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(TracedFrames(trace), (std::vector<int16_t>{0, 1}));
+  const TracedRun run = RunTraced(lesson, "Esc");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.frames, (std::vector<int16_t>{0, 1}));
 
   // A key already waiting is still read by the frame that does not wait, and can match there.
-  std::ostringstream typed_ahead_trace;
-  options.trace = &typed_ahead_trace;
-  TestHost typed_ahead(lesson.directory(), "", options);
-  PushKey(typed_ahead.pc().keyboard, platform::Key{27, 1});
-  PushKey(typed_ahead.pc().keyboard, platform::Key{27, 1});
-  EXPECT_EQ(typed_ahead.Run(), 0);
-  EXPECT_EQ(TracedFrames(typed_ahead_trace), (std::vector<int16_t>{0, 2}));
+  const TracedRun typed_ahead = RunTraced(lesson, "", [](platform::Machine& pc) {
+    PushKey(pc.keyboard, platform::Key{27, 1});
+    PushKey(pc.keyboard, platform::Key{27, 1});
+  });
+  EXPECT_EQ(typed_ahead.status, 0);
+  EXPECT_EQ(typed_ahead.frames, (std::vector<int16_t>{0, 2}));
 }
 
 TEST(StartUp, AShortSettingsFileIsReportedWhileTheBuiltInSettingsApply) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "logic/counters.h"
+#include "numbers/counters.h"
 #include "pictures/img_file.h"
 #include "pictures/picture_windows.h"
 #include "platform/near_names.h"
@@ -36,7 +36,7 @@ constexpr auto kTypedNumber = static_cast<uint8_t>(store::CounterOperator::Typed
 // as its width needs at the screen's bits a pixel, 2 in the four-colour modes and 1 in mode 4, so
 // a picture whose rows fit only one of them was made for that one. 0 when its size fits both or
 // neither.
-int PictureBitsPerPixel(const pictures::IlbEntryFields& entry) {
+int PictureBitsPerPixel(const pictures::ILBEntryFields& entry) {
   std::vector<uint8_t> bitmap(pictures::kPictureBufferBytes);
   const size_t size = pictures::UnpackImage(entry.Packed, bitmap);
   if (size < pictures::kBitmapHeaderBytes) return 0;
@@ -53,7 +53,7 @@ int PictureBitsPerPixel(const pictures::IlbEntryFields& entry) {
 // A frame that sets its mode shows its pictures in it; one that keeps the mode, in the start mode
 // when no frame of the lesson sets another.
 void CheckPictureMode(CheckContext& c, const std::vector<uint8_t>& frame, int16_t entry_record,
-                      const std::string& shown, const pictures::IlbEntryFields& entry) {
+                      const std::string& shown, const pictures::ILBEntryFields& entry) {
   uint8_t mode = store::ScreenMode(frame);
   if (mode > kLastGraphicsMode) {
     const bool one_mode = std::all_of(c.run_frames.begin(), c.run_frames.end(), [](const auto& f) {
@@ -78,13 +78,13 @@ void CheckPictureMode(CheckContext& c, const std::vector<uint8_t>& frame, int16_
 void CheckPictures(CheckContext& c) {
   if (c.view.library_damaged) return;  // its entries are not known
   std::vector<std::string> names;
-  for (const pictures::IlbEntryFields& entry : c.view.library) names.push_back(entry.Name);
+  for (const pictures::ILBEntryFields& entry : c.view.library) names.push_back(entry.Name);
   const auto has = [&](const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
   const std::string shown_library =
       platform::ShownLessonText(source::LibraryFileName(c.view.program));
-  const logic::Counters zero{};
+  const numbers::Counters zero{};
   std::set<std::pair<int16_t, uint8_t>> looked_at;  // windows by the mode they are shown in
   for (const std::vector<uint8_t>& frame : c.run_frames) {
     const int16_t window = store::PiwIndex(frame);

@@ -31,7 +31,7 @@ struct LessonView {
   bool defaults_whole = false;                          // a DEFAULTS file of at least one record
   std::optional<std::vector<uint8_t>> defaults_file{};  // the DEFAULTS file's bytes
   std::vector<store::FontFields> fonts{};
-  std::vector<pictures::IlbEntryFields> library{};
+  std::vector<pictures::ILBEntryFields> library{};
   bool library_present = false;
   bool library_damaged = false;     // it ends inside an entry, so its entries are not known
   std::set<std::string> files{};    // the names of the lesson's files that are there

@@ -2,8 +2,9 @@
 // in both kinds of graphics screen, each showing its name. Usage: make_demo_lesson OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
-#include "lesson_builder.h"
+#include "tools/lesson_builder/lesson_builder.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_demo_lesson OUTPUT_DIR\n");
     return 2;
   }
-  lectern::testing::LessonBuilder lesson("DEMO");
+  const std::filesystem::path out = argv[1];
+  std::error_code error;
+  std::filesystem::remove_all(out, error);
+  std::filesystem::create_directories(out);
+  lectern::tools::LessonBuilder lesson(out, "DEMO");
   lectern::store::DefaultsFields defaults;
   defaults.StartScreenMode = 1;  // four colours, palette 1
   defaults.ShowFrameNameFlag = 1;
@@ -49,11 +54,5 @@ int main(int argc, char** argv) {
       Frame("GOODBYE", 0, 4,
             lesson.ExitKeys({Key(27, 27, -1), Key(0, lectern::store::kAnyKeyDefault, 0)})));
   lesson.Write();
-
-  const std::filesystem::path out = argv[1];
-  std::error_code error;
-  std::filesystem::remove_all(out, error);
-  std::filesystem::create_directories(out);
-  std::filesystem::copy(lesson.directory(), out, std::filesystem::copy_options::recursive);
   return 0;
 }

@@ -312,7 +312,7 @@ std::vector<std::string> DumpLesson(const check::LessonView& view, const DumpCho
   const std::string library = source::LibraryFileName(view.program);
   for (size_t n = 0; n < view.library.size(); ++n) {
     if (!wanted(kLibraryKind, n)) continue;
-    const pictures::IlbEntryFields& entry = view.library[n];
+    const pictures::ILBEntryFields& entry = view.library[n];
     std::vector<uint8_t> bytes(entry.raw_name.begin(), entry.raw_name.end());
     bytes.push_back(static_cast<uint8_t>(entry.Packed.size() & 0xFF));
     bytes.push_back(static_cast<uint8_t>(entry.Packed.size() >> 8));

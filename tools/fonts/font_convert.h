@@ -1,4 +1,5 @@
-// Font import and export: BDF and PCF bitmap fonts and console PSF fonts become FONTS records, and
+// Font import and export: bitmap fonts (BDF, PCF, Windows FNT and FON, console PSF) and outline
+// fonts drawn at a small pixel height become FONTS records, and
 // a FONTS record becomes a PNG sheet that shows every character's columns.
 //
 // An imported font keeps only what the player can draw: characters of code page 437, 8 glyph rows,
@@ -18,10 +19,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/font_record.h"
+#include "tools/fonts/font_kind.h"
 
 namespace lectern::tools {
 
@@ -29,25 +32,20 @@ struct FontImportOptions {
   std::string font_name{};     // code page 437, at most 12 characters; empty: the file's stem
   uint8_t line_height_px = 0;  // 0: the font's own height (at most 8 glyph rows are kept)
   int space_width_px = 0;      // 0: from the font
+  // The pixel height an outline font is drawn at (1 to 8), or the size taken from a bitmap font
+  // file of several; 0: a bitmap font's own (or its tallest of at most 8 rows).
+  int pixel_height_px = 0;
   // Told of every character left out for want of columns, one whole line each. Empty: the lines
   // go to stderr as "lectern: ...".
   std::function<void(const std::string&)> warn{};
 };
 
-// Text BDF. Characters are mapped to code page 437 from Unicode (registry ISO10646, or no
-// registry), from Latin-1 (ISO8859-1), or taken as they are from a code page 437 font (registries
-// IBM, CP437, IBM-CP437 or MICROSOFT-CP437). Throws ToolError ("PATH:LINE: what" for a fault in
-// the file).
-store::FontFields ImportBdfFont(const std::filesystem::path& bdf, const FontImportOptions& options);
-// Compiled BDF (PCF), gzip-compressed too; characters are mapped as for BDF, and a PCF font gives
-// the same record as the BDF it was compiled from. Throws ToolError ("PATH: what").
-store::FontFields ImportPcfFont(const std::filesystem::path& pcf, const FontImportOptions& options);
-// PSF1 or PSF2, gzip-compressed too. A font with a Unicode table is mapped through it; one
-// without is taken to be in code page order. Throws ToolError.
-store::FontFields ImportPsfFont(const std::filesystem::path& psf, const FontImportOptions& options);
-
-// Any of the three, told apart by the file's content.
-store::FontFields ImportFont(const std::filesystem::path& file, const FontImportOptions& options);
+// Any font file of the forms FontKind names, gzip-compressed too, told apart by its content:
+// PSF (version 1 or 2) by our own reader, mapped through its Unicode table or taken to be in
+// code page order; the others through FreeType (see CellFontThroughFreeType). With `expected`, a
+// file of another form is refused with the key that fits it. Throws ToolError ("PATH: what").
+store::FontFields ImportFont(const std::filesystem::path& file, const FontImportOptions& options,
+                             std::optional<FontKind> expected = std::nullopt);
 
 // The records of a FONTS file. Throws ToolError for a file that is empty, cannot be read or does
 // not hold whole records.

@@ -107,33 +107,33 @@ std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table) {
   TableReader r(c.path, table, "a font");
   const std::string name = r.Text("name", 12).value_or("");
   // A font file in any of the forms `lectern font import` reads, under the key of its form.
-  struct FontFile {
-    const char* key;
-    store::FontFields (*import)(const std::filesystem::path&, const FontImportOptions&);
-  };
-  static constexpr FontFile kFontFiles[] = {
-      {"bdf", ImportBdfFont}, {"pcf", ImportPcfFont}, {"psf", ImportPsfFont}};
+  static constexpr FontKind kFontFiles[] = {FontKind::Bdf, FontKind::Pcf, FontKind::Psf,
+                                            FontKind::WindowsFnt, FontKind::Outline};
   const toml::node* file = nullptr;
-  const FontFile* form = nullptr;
+  std::optional<FontKind> form;
   int given = 0;
-  for (const FontFile& each : kFontFiles) {
-    if (const toml::node* node = r.Take(each.key)) {
+  for (const FontKind each : kFontFiles) {
+    if (const toml::node* node = r.Take(FontKindKey(each))) {
       file = node;
-      form = &each;
+      form = each;
       ++given;
     }
   }
   const toml::node* glyphs = r.Take("glyphs");
-  if (given + (glyphs != nullptr) > 1) r.FailHere("give one of bdf, pcf, psf and glyphs");
+  if (given + (glyphs != nullptr) > 1) {
+    r.FailHere("give one of bdf, pcf, psf, fon, outline and glyphs");
+  }
   store::FontFields font;
   if (file != nullptr) {
     const FontImportOptions options{
         .font_name = name,
         .line_height_px = static_cast<uint8_t>(r.Int("line_height", 0, 255).value_or(0)),
-        .space_width_px = static_cast<int>(r.Int("space_width", 0, 255).value_or(0))};
-    const std::filesystem::path path = PathOf(c, r, *file, form->key);
+        .space_width_px = static_cast<int>(r.Int("space_width", 0, 255).value_or(0)),
+        .pixel_height_px =
+            static_cast<int>(r.Int("pixel_height", 0, kMaxRenderHeightPx).value_or(0))};
+    const std::filesystem::path path = PathOf(c, r, *file, FontKindKey(*form));
     try {
-      font = form->import(path, options);
+      font = ImportFont(path, options, form);
     } catch (const ToolError& e) {
       r.Fail(*file, e.what());
     }
@@ -158,16 +158,16 @@ std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table) {
   return bytes;
 }
 
-std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
+std::vector<pictures::ILBEntryFields> ReadLibraryPicture(const Compilation& c,
                                                          const toml::table& table) {
   TableReader r(c.path, table, "a library picture");
   const toml::node* name = r.Take("name");
   if (name == nullptr) r.FailHere("name is missing");
-  pictures::IlbEntryFields entry{.Name = TextOf(c.path, *name, "name", 8)};
+  pictures::ILBEntryFields entry{.Name = TextOf(c.path, *name, "name", 8)};
   const toml::node* png = r.Take("png");
   const toml::node* packed = r.Take("packed");
   if ((png == nullptr) == (packed == nullptr)) r.FailHere("give png or packed");
-  std::optional<pictures::IlbEntryFields> mask;
+  std::optional<pictures::ILBEntryFields> mask;
   if (png != nullptr) {
     const ImportedPicture picture = ImportPng(c, r, *png);
     entry.Packed = Packed(r, *png, picture.picture);
@@ -175,7 +175,7 @@ std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
       // The player looks the mask of a transparent picture up as its name with '&'.
       if (entry.Name.size() > 7)
         r.Fail(*name, "name: a picture with a mask has at most 7 characters");
-      mask = pictures::IlbEntryFields{.Name = entry.Name + "&",
+      mask = pictures::ILBEntryFields{.Name = entry.Name + "&",
                                       .Packed = Packed(r, *png, *picture.mask)};
     }
   } else {
@@ -188,7 +188,7 @@ std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
     std::copy(head.begin(), head.end(), entry.raw_name.begin());
   }
   r.Finish();
-  std::vector<pictures::IlbEntryFields> entries = {std::move(entry)};
+  std::vector<pictures::ILBEntryFields> entries = {std::move(entry)};
   if (mask) entries.push_back(std::move(*mask));
   return entries;
 }

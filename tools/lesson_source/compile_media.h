@@ -16,7 +16,7 @@ namespace lectern::tools::source {
 std::vector<uint8_t> ReadFont(const Compilation& c, const toml::table& table);
 // The library entries of one [[picture]] table: the picture, and its mask when a PNG with
 // transparent pixels gives one.
-std::vector<pictures::IlbEntryFields> ReadLibraryPicture(const Compilation& c,
+std::vector<pictures::ILBEntryFields> ReadLibraryPicture(const Compilation& c,
                                                          const toml::table& table);
 // The packed bytes of [title] or [credits].
 std::vector<uint8_t> ReadImageFile(const Compilation& c, const toml::table& table,

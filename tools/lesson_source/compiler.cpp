@@ -363,9 +363,9 @@ void WarnOfExitTests(Compilation& c, const Resolver& resolve) {
 
 // A picture entry is looked up in the lesson's library when it is drawn; one that is not there
 // shows "NAME NOT FOUND" instead. Names with a counter in them are only known then.
-void WarnOfPictureNames(Compilation& c, const std::vector<pictures::IlbEntryFields>& library) {
+void WarnOfPictureNames(Compilation& c, const std::vector<pictures::ILBEntryFields>& library) {
   std::vector<std::string> names;
-  for (const pictures::IlbEntryFields& entry : library) names.push_back(entry.Name);
+  for (const pictures::ILBEntryFields& entry : library) names.push_back(entry.Name);
   for (const RecordNode& node : c.Nodes(FileKind::PIC)) {
     const std::string& name = std::get<store::PicFields>(node.fields).Name;
     if (name.find('(') != std::string::npos) continue;
@@ -742,11 +742,11 @@ void PutRecordFiles(const Compilation& c, const Resolver& resolve, const FileExt
 
 // FONTS and the picture library, from the fonts and pictures of every file; returns the
 // library's entries.
-std::vector<pictures::IlbEntryFields> PutFontsAndLibrary(
+std::vector<pictures::ILBEntryFields> PutFontsAndLibrary(
     Compilation& c, const std::vector<std::unique_ptr<Document>>& documents,
     const SourceParts& parts, const FileExtras& extras, LessonFiles& lesson) {
   std::vector<uint8_t> font_bytes;
-  std::vector<pictures::IlbEntryFields> library;
+  std::vector<pictures::ILBEntryFields> library;
   for (size_t d = 0; d < documents.size(); ++d) {
     const InDocument in_document(c, *documents[d]);
     if (parts.fonts[d] != nullptr) {
@@ -757,7 +757,7 @@ std::vector<pictures::IlbEntryFields> PutFontsAndLibrary(
     }
     if (parts.pictures[d] != nullptr) {
       for (const toml::node& picture : ArrayOfTables(c, *parts.pictures[d], "picture")) {
-        for (pictures::IlbEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
+        for (pictures::ILBEntryFields& entry : ReadLibraryPicture(c, *picture.as_table())) {
           library.push_back(std::move(entry));
         }
       }
@@ -837,7 +837,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
     extras = ReadFileExtras(c, *parts.files->as_table());
   }
   PutRecordFiles(c, resolve, extras, lesson);
-  const std::vector<pictures::IlbEntryFields> library =
+  const std::vector<pictures::ILBEntryFields> library =
       PutFontsAndLibrary(c, documents, parts, extras, lesson);
   PutTitleAndCredits(c, top, parts, lesson);
 

@@ -28,10 +28,9 @@ std::string Flag(uint8_t value) {
   return value == 1 ? "true" : std::to_string(value);
 }
 
-// A picture as a PNG beside the source, when reading that PNG back packs to exactly the same
-// bytes; otherwise nothing, and the packed bytes are kept as they are.
-std::optional<std::pair<std::string, std::string>> PngOf(std::span<const uint8_t> packed,
-                                                         SideFiles& side, std::string_view wanted) {
+// The picture a packed bitmap holds at a depth, when packing that picture gives the very same
+// bytes back.
+std::optional<PictureImage> ExactPicture(std::span<const uint8_t> packed, int bits) {
   std::vector<uint8_t> bitmap(pictures::kPictureBufferBytes + 1);
   const size_t size = pictures::UnpackImage(packed, bitmap);
   if (size < 4 || size > pictures::kPictureBufferBytes) return std::nullopt;
@@ -39,28 +38,51 @@ std::optional<std::pair<std::string, std::string>> PngOf(std::span<const uint8_t
   const size_t width = static_cast<size_t>(bitmap[0] | (bitmap[1] << 8)) + 1;
   const size_t height = static_cast<size_t>(bitmap[2] | (bitmap[3] << 8)) + 1;
   if (width > 0xFFFF) return std::nullopt;
+  if (4 + height * pictures::BitmapRowBytes(static_cast<uint16_t>(width), bits) != size) {
+    return std::nullopt;
+  }
+  PictureImage picture;
+  try {
+    picture = PictureOfBitmap(bitmap, bits);
+  } catch (const ToolError&) {
+    return std::nullopt;
+  }
+  if (BitmapOf(picture) != bitmap ||
+      pictures::PackImage(bitmap) != std::vector(packed.begin(), packed.end())) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+bool PacksTo(const PictureImage& picture, std::span<const uint8_t> packed) {
+  return pictures::PackImage(BitmapOf(picture)) == std::vector(packed.begin(), packed.end());
+}
+
+// A picture as a PNG in the side folder, when reading that PNG back packs to exactly the same
+// bytes; otherwise nothing, and the packed bytes are kept as they are. With `mask` (the packed
+// NAME& entry), the mask goes into the same PNG as its transparent pixels, as picture export
+// writes it, when it can travel that way unchanged.
+std::optional<std::pair<std::string, std::string>> PngOf(
+    std::span<const uint8_t> packed, std::optional<std::span<const uint8_t>> mask, SideFiles& side,
+    std::string_view wanted) {
   // The bitmap does not say its depth; its size does, and where both depths fit (pictures of up
   // to four pixels across) the four-colour one is taken.
   for (const int bits : {2, 1}) {
-    if (4 + height * pictures::BitmapRowBytes(static_cast<uint16_t>(width), bits) != size) continue;
-    PictureImage picture;
-    try {
-      picture = PictureOfBitmap(bitmap, bits);
-    } catch (const ToolError&) {
-      continue;
-    }
-    if (BitmapOf(picture) != bitmap ||
-        pictures::PackImage(bitmap) != std::vector(packed.begin(), packed.end())) {
-      continue;
+    const std::optional<PictureImage> picture = ExactPicture(packed, bits);
+    if (!picture) continue;
+    ImportedPicture whole{*picture, std::nullopt};
+    if (mask) {
+      whole.mask = ExactPicture(*mask, bits);
+      if (!whole.mask || !MaskFitsAlpha(*picture, *whole.mask)) continue;
     }
     const PicturePalette palette = bits == 1 ? PicturePalette::Mono : PicturePalette::Cga1High;
     const std::string name = side.Reserve(wanted, ".png");
     try {
       side.Write(name, {});
-      WritePicturePng(side.PathOf(name), picture, palette);
+      WritePicturePng(side.PathOf(name), whole, palette);
       const ImportedPicture back = ReadPicturePng(side.PathOf(name), palette);
-      if (!back.mask && pictures::PackImage(BitmapOf(back.picture)) ==
-                            std::vector(packed.begin(), packed.end())) {
+      if (back.mask.has_value() == mask.has_value() && PacksTo(back.picture, packed) &&
+          (!mask || PacksTo(*back.mask, *mask))) {
         return std::pair{side.Relative(name), PaletteName(palette)};
       }
     } catch (const ToolError&) {
@@ -75,7 +97,7 @@ std::optional<std::pair<std::string, std::string>> PngOf(std::span<const uint8_t
 std::string PictureLines(std::span<const uint8_t> packed, SideFiles& side,
                          std::string_view wanted) {
   Pairs p;
-  if (const auto png = PngOf(packed, side, wanted)) {
+  if (const auto png = PngOf(packed, std::nullopt, side, wanted)) {
     p.Add("png", QuotedString(png->first));
     p.Add("palette", QuotedString(png->second));
   } else {
@@ -85,7 +107,7 @@ std::string PictureLines(std::span<const uint8_t> packed, SideFiles& side,
 }
 
 struct LibraryParts {
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   std::vector<uint8_t> tail;
 };
 
@@ -196,8 +218,28 @@ std::string GlobalKeys(const store::DefaultsFields& d, const Plan& plan) {
 
 }  // namespace
 
-SideFiles::SideFiles(const fs::path& source)
-    : folder_(source.parent_path() / source.stem()), prefix_(source.stem().string() + "/") {}
+fs::path SideFolderOf(const fs::path& source) {
+  return source.parent_path() / (source.stem().string() + ".pictures");
+}
+
+namespace {
+
+// How the source names a file of the side folder: by its path from the source's folder, or by
+// its whole path when there is none (another drive).
+std::string PrefixOf(const fs::path& source, const fs::path& folder) {
+  std::error_code error;
+  const fs::path from = fs::weakly_canonical(fs::absolute(source).parent_path(), error);
+  const fs::path to = fs::weakly_canonical(fs::absolute(folder), error);
+  fs::path relative = to.lexically_relative(from);
+  if (relative.empty()) relative = to;
+  const std::string text = relative.generic_string();
+  return text == "." ? "" : text + "/";
+}
+
+}  // namespace
+
+SideFiles::SideFiles(const fs::path& source, const fs::path& folder)
+    : folder_(folder.empty() ? SideFolderOf(source) : folder), prefix_(PrefixOf(source, folder_)) {}
 
 std::string SideFiles::Reserve(std::string_view wanted, std::string_view extension) {
   std::string base;
@@ -216,6 +258,7 @@ std::string SideFiles::Reserve(std::string_view wanted, std::string_view extensi
 
 void SideFiles::Release(const std::string& name) {
   taken_.erase(platform::UpperCaseName(name));
+  written_.erase(name);
 }
 
 void SideFiles::Write(const std::string& name, std::span<const uint8_t> bytes) {
@@ -223,6 +266,7 @@ void SideFiles::Write(const std::string& name, std::span<const uint8_t> bytes) {
   fs::create_directories(folder_, error);
   try {
     store::WriteBytesFile(folder_ / name, bytes);
+    written_.insert(name);
   } catch (const platform::FatalError& e) {
     throw ToolError(e.path() + ": " + e.what());
   }
@@ -278,13 +322,32 @@ std::string PicturesSections(const LessonFiles& lesson, SideFiles& side) {
     if (found == lesson.files.end()) continue;
     text += "\n[" + std::string(section) + "]\n" + PictureLines(found->second, side, wanted);
   }
-  for (const pictures::IlbEntryFields& entry : SplitLibrary(lesson).entries) {
-    Pairs p;
-    p.Add("name", QuotedString(Utf8OfCp437(entry.Name)));
-    pictures::IlbEntryFields plain{.Name = entry.Name, .Packed = {}};
+  const std::vector<pictures::ILBEntryFields> entries = SplitLibrary(lesson).entries;
+  const auto name_patch = [](const pictures::ILBEntryFields& entry) {
+    pictures::ILBEntryFields plain{.Name = entry.Name, .Packed = {}};
     std::vector<uint8_t> head = pictures::BuildLibrary(std::span(&plain, 1));
     head.resize(entry.raw_name.size());
-    const std::string patch = PatchTextOf(head, entry.raw_name);
+    return PatchTextOf(head, entry.raw_name);
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const pictures::ILBEntryFields& entry = entries[i];
+    Pairs p;
+    p.Add("name", QuotedString(Utf8OfCp437(entry.Name)));
+    const std::string patch = name_patch(entry);
+    // A mask right after its picture is what the compiler makes of a PNG's transparency; such a
+    // pair goes back into one PNG, so that editing the picture keeps its holes with it.
+    const bool mask_follows = patch.empty() && i + 1 < entries.size() &&
+                              entries[i + 1].Name == entry.Name + "&" &&
+                              name_patch(entries[i + 1]).empty();
+    if (mask_follows) {
+      if (const auto png = PngOf(entry.Packed, entries[i + 1].Packed, side, entry.Name)) {
+        p.Add("png", QuotedString(png->first));
+        p.Add("palette", QuotedString(png->second));
+        text += "\n[[picture]]\n" + p.Lines();
+        ++i;
+        continue;
+      }
+    }
     text += "\n[[picture]]\n" + p.Lines() + PictureLines(entry.Packed, side, entry.Name);
     if (!patch.empty()) text += "raw_name = " + QuotedString(patch) + "\n";
   }

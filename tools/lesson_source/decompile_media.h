@@ -15,11 +15,17 @@
 
 namespace lectern::tools::source {
 
-// The folder beside a source that holds its pictures and big binary parts: again.toml has
-// again/, and the source names the files in it as "again/NAME".
+// The folder for a source's pictures and big binary parts unless another is named: again.toml
+// has again.pictures/ beside it. It is never the folder named after the source (again/), since
+// that is where `lectern build again.toml -o again` puts the lesson itself.
+std::filesystem::path SideFolderOf(const std::filesystem::path& source);
+
+// The folder of side files; the source names the files in it by their path from the source's
+// folder, "again.pictures/NAME".
 class SideFiles {
  public:
-  explicit SideFiles(const std::filesystem::path& source);
+  // An empty folder means SideFolderOf(source).
+  SideFiles(const std::filesystem::path& source, const std::filesystem::path& folder);
   // A file name not yet given out, made from `wanted` (characters other than letters, digits,
   // '-' and '_' become '_') and the extension; letter case does not tell names apart, as on the
   // file systems the player came from.
@@ -29,13 +35,15 @@ class SideFiles {
   std::string Relative(const std::string& name) const { return prefix_ + name; }
   // Writes a file into the folder (made when missing). Throws ToolError.
   void Write(const std::string& name, std::span<const uint8_t> bytes);
+  size_t WrittenCount() const { return written_.size(); }
   // A few bytes as hex in the source; more as { file = ... } in the folder.
   std::string BytesValue(std::span<const uint8_t> bytes, std::string_view wanted);
 
  private:
   std::filesystem::path folder_;
   std::string prefix_;
-  std::set<std::string> taken_;  // upper-cased
+  std::set<std::string> taken_;    // upper-cased
+  std::set<std::string> written_;  // the names written and not released since
 };
 
 std::string SettingsSection(const LessonFiles& lesson, const Plan& plan, SideFiles& side);

@@ -59,8 +59,10 @@ std::vector<size_t> LongestIncreasing(const std::vector<int16_t>& values) {
 
 class Decompiler {
  public:
-  Decompiler(const LessonFiles& lesson, const std::filesystem::path& source)
-      : lesson_(lesson), side_(source) {}
+  Decompiler(const LessonFiles& lesson, const std::filesystem::path& source,
+             const std::filesystem::path& side_folder)
+      : lesson_(lesson), side_(source, side_folder) {}
+  size_t SideFilesWritten() const { return side_.WrittenCount(); }
 
   std::string Run() {
     Load();
@@ -270,18 +272,22 @@ class Decompiler {
 
 }  // namespace
 
-std::string DecompileLessonText(const LessonFiles& lesson, const std::filesystem::path& source) {
-  return Decompiler(lesson, source).Run();
+std::string DecompileLessonText(const LessonFiles& lesson, const std::filesystem::path& source,
+                                const std::filesystem::path& side_folder) {
+  return Decompiler(lesson, source, side_folder).Run();
 }
 
-void DecompileLesson(const LessonFiles& lesson, const std::filesystem::path& source) {
+size_t DecompileLesson(const LessonFiles& lesson, const std::filesystem::path& source,
+                       const std::filesystem::path& side_folder) {
   std::error_code error;
   if (source.has_parent_path()) std::filesystem::create_directories(source.parent_path(), error);
-  const std::string text = DecompileLessonText(lesson, source);
+  Decompiler decompiler(lesson, source, side_folder);
+  const std::string text = decompiler.Run();
   std::ofstream out(source, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   if (!out) throw ToolError(source.string() + ": cannot be written");
+  return decompiler.SideFilesWritten();
 }
 
 }  // namespace lectern::tools::source

@@ -11,11 +11,13 @@
 namespace lectern::tools::source {
 
 // The source text for `source`. Pictures, and binary parts too big to read as hex, are written
-// into a folder beside the source named after it (again.toml: again/), which the text refers to.
-// Throws ToolError when a side file cannot be written.
-std::string DecompileLessonText(const LessonFiles& lesson, const std::filesystem::path& source);
+// into `side_folder` (empty: the folder SideFolderOf names), which the text refers to. Throws
+// ToolError when a side file cannot be written.
+std::string DecompileLessonText(const LessonFiles& lesson, const std::filesystem::path& source,
+                                const std::filesystem::path& side_folder = {});
 
-// The same, with the text written to `source`.
-void DecompileLesson(const LessonFiles& lesson, const std::filesystem::path& source);
+// The same, with the text written to `source`. Returns the number of side files written.
+size_t DecompileLesson(const LessonFiles& lesson, const std::filesystem::path& source,
+                       const std::filesystem::path& side_folder = {});
 
 }  // namespace lectern::tools::source

@@ -6,44 +6,28 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/png_errors.h"
+#include "platform/png_file.h"
 #include "tools/tool_error.h"
 
 namespace lectern::tools {
 namespace {
 
-// libpng reports errors by longjmp. The functions that call it keep only plain values in their own
-// frames; everything with a destructor lives in these structs, owned by the caller, so no C++
-// object is skipped when an error unwinds.
+// libpng reports errors by longjmp. ReadRows keeps only plain values in its own frame; everything
+// with a destructor lives in this struct, owned by the caller, so no C++ object is skipped when an
+// error unwinds.
 struct ReadJob {
   std::FILE* file = nullptr;
   uint32_t max_width_px = 0, max_height_px = 0;
   RgbaPixels* out = nullptr;
   std::vector<png_bytep>* rows = nullptr;
   bool too_large = false;
-  char message[200] = {};
+  platform::PngErrorMessage message;
 };
-
-struct WriteJob {
-  std::FILE* file = nullptr;
-  const IndexedImage* image = nullptr;
-  std::vector<png_bytep>* rows = nullptr;
-  std::vector<png_color>* colours = nullptr;
-  std::vector<png_byte>* alphas = nullptr;
-  char message[200] = {};
-};
-
-template <class Job>
-void OnError(png_structp png, png_const_charp message) {
-  auto* job = static_cast<Job*>(png_get_error_ptr(png));
-  std::snprintf(job->message, sizeof job->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 bool ReadRows(ReadJob& job) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnError<ReadJob>, OnWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.message,
+                                           platform::KeepPngError, platform::IgnorePngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -65,6 +49,12 @@ bool ReadRows(ReadJob& job) {
     job.too_large = true;
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
+  }
+  png_uint_32 per_unit_x = 0, per_unit_y = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &per_unit_x, &per_unit_y, &unit) != 0) {
+    job.out->pixel_aspect_x = per_unit_x;
+    job.out->pixel_aspect_y = per_unit_y;
   }
   const int colour_type = png_get_color_type(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
@@ -98,45 +88,6 @@ bool ReadRows(ReadJob& job) {
   return true;
 }
 
-int BitDepthFor(size_t colour_count) {
-  if (colour_count <= 2) return 1;
-  if (colour_count <= 4) return 2;
-  return 4;
-}
-
-bool WriteRows(WriteJob& job) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnError<WriteJob>, OnWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  const IndexedImage& image = *job.image;
-  png_init_io(png, job.file);
-  png_set_IHDR(png, info, image.width_px, image.height_px, BitDepthFor(image.colours.size()),
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, job.colours->data(), static_cast<int>(job.colours->size()));
-  if (!job.alphas->empty()) {
-    png_set_tRNS(png, info, job.alphas->data(), static_cast<int>(job.alphas->size()), nullptr);
-  }
-  if (image.pixel_aspect_x != 0 && image.pixel_aspect_y != 0) {
-    png_set_pHYs(png, info, image.pixel_aspect_x, image.pixel_aspect_y, PNG_RESOLUTION_UNKNOWN);
-  }
-  png_write_info(png, info);
-  png_set_packing(png);  // one index a byte in our rows; libpng packs them to the bit depth
-  png_write_image(png, job.rows->data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 }  // namespace
 
 RgbaPixels ReadRgbaPng(const std::filesystem::path& png, uint32_t max_width_px,
@@ -167,36 +118,22 @@ RgbaPixels ReadRgbaPng(const std::filesystem::path& png, uint32_t max_width_px,
                     (too_wide ? " pixels wide, the screen has " : " pixels high, the screen has ") +
                     std::to_string(too_wide ? max_width_px : max_height_px));
   }
-  if (!read) throw ToolError(png.string() + ": cannot be read as PNG (" + job.message + ")");
+  if (!read) throw ToolError(png.string() + ": cannot be read as PNG (" + job.message.text + ")");
   return pixels;
 }
 
 void WriteIndexedPng(const std::filesystem::path& png, const IndexedImage& image) {
-  std::vector<png_color> colours;
-  for (const platform::Rgb& colour : image.colours)
-    colours.push_back({colour.r, colour.g, colour.b});
-  std::vector<png_byte> alphas;
-  if (image.transparent_index) {
-    alphas.assign(size_t{*image.transparent_index} + 1, 0xFF);
-    alphas.back() = 0;
-  }
-  // libpng's row pointers are not const, but writing only reads through them.
-  std::vector<png_bytep> rows(image.height_px);
-  for (uint32_t y = 0; y < image.height_px; ++y) {
-    rows[y] = const_cast<png_bytep>(image.indices.data() + size_t{y} * image.width_px);
-  }
-  WriteJob job;
-  job.image = &image;
-  job.rows = &rows;
-  job.colours = &colours;
-  job.alphas = &alphas;
-  job.file = std::fopen(png.c_str(), "wb");
-  if (job.file == nullptr) throw ToolError(png.string() + ": cannot be written");
-  const bool written = WriteRows(job);
-  const bool closed = std::fclose(job.file) == 0;
-  if (!written || !closed) {
+  const std::optional<std::string> error =
+      platform::WritePngFile(png, {.width_px = image.width_px,
+                                   .height_px = image.height_px,
+                                   .pixels = image.indices,
+                                   .colour_table = image.colours,
+                                   .transparent_index = image.transparent_index,
+                                   .pixel_aspect_x = image.pixel_aspect_x,
+                                   .pixel_aspect_y = image.pixel_aspect_y});
+  if (error) {
     throw ToolError(png.string() + ": cannot be written" +
-                    (job.message[0] != '\0' ? std::string(" (") + job.message + ")" : ""));
+                    (error->empty() ? std::string() : " (" + *error + ")"));
   }
 }
 

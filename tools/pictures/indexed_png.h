@@ -1,6 +1,7 @@
-// The PNG side of the picture converter, straight over libpng so that colour values pass through
-// exactly (no gamma or colour-space correction): any PNG read as 8-bit RGBA, and indexed PNGs
-// written with a colour table and an optional transparent entry.
+// The PNG side of the picture converter: any PNG read as 8-bit RGBA straight over libpng, so that
+// colour values pass through exactly (no gamma or colour-space correction), and indexed PNGs
+// written with a colour table and an optional transparent entry through the program's one PNG
+// writer (platform/png_file.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ struct RgbaPixels {
   std::vector<uint8_t> rgba;  // 4 bytes a pixel, rows top first
   // The colour table of an indexed PNG, in index order; nothing for other colour types.
   std::optional<std::vector<platform::Rgb>> colour_table;
+  // The shape of a pixel as pixels per unit in x and y, from the file's pHYs or a JPEG's density;
+  // 0 when the file does not say, and the pixels are taken to be square.
+  uint32_t pixel_aspect_x = 0, pixel_aspect_y = 0;
 };
 
 // Throws ToolError "PATH: ..." when the file cannot be read or is not a PNG, and when it is larger

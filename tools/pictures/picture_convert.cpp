@@ -56,6 +56,16 @@ std::string ColoursText(const std::vector<platform::Rgb>& colours) {
   return text;
 }
 
+// Every palette's colours, as a picture that fits none of them has to be redrawn in one.
+std::string AllPalettesText() {
+  std::string text;
+  for (const PaletteInfo& info : kPalettes) {
+    text += (text.empty() ? "" : "; ") + std::string(info.name) + " " +
+            ColoursText(PaletteColours(info.palette));
+  }
+  return text;
+}
+
 std::optional<uint8_t> ValueOf(const std::vector<platform::Rgb>& colours, platform::Rgb colour) {
   const auto found = std::ranges::find(colours, colour);
   if (found == colours.end()) return std::nullopt;
@@ -77,20 +87,6 @@ bool HoldsAll(PicturePalette palette, const std::vector<platform::Rgb>& used) {
                              [&](platform::Rgb c) { return ValueOf(colours, c).has_value(); });
 }
 
-// An indexed PNG whose table begins with exactly a palette's colours (an exported picture, or one
-// drawn with that table) says which palette it was made for; a masked export adds one entry for
-// its transparent pixels.
-std::optional<PicturePalette> PaletteOfTable(const std::vector<platform::Rgb>& table) {
-  for (const PaletteInfo& info : kPalettes) {
-    const std::vector<platform::Rgb> colours = PaletteColours(info.palette);
-    if (table.size() >= colours.size() && table.size() <= colours.size() + 1 &&
-        std::equal(colours.begin(), colours.end(), table.begin())) {
-      return info.palette;
-    }
-  }
-  return std::nullopt;
-}
-
 PicturePalette ChoosePalette(const std::filesystem::path& png, const RgbaPixels& pixels) {
   std::vector<platform::Rgb> used;
   for (size_t i = 0; i < size_t{pixels.width_px} * pixels.height_px; ++i) {
@@ -101,8 +97,9 @@ PicturePalette ChoosePalette(const std::filesystem::path& png, const RgbaPixels&
     const bool in_some_palette = std::ranges::any_of(
         kPalettes, [&](const PaletteInfo& info) { return HoldsAll(info.palette, {colour}); });
     if (!in_some_palette) {
-      throw ToolError(png.string() + ": pixel at " + PositionText(pixels, i) + " has colour " +
-                      ColourText(colour) + ", which no palette has");
+      throw PictureNotExact(png.string() + ": pixel at " + PositionText(pixels, i) +
+                            " has colour " + ColourText(colour) + ", which no palette has (" +
+                            AllPalettesText() + ")");
     }
   }
   if (pixels.colour_table) {
@@ -114,8 +111,8 @@ PicturePalette ChoosePalette(const std::filesystem::path& png, const RgbaPixels&
     if (HoldsAll(info.palette, used)) fitting.push_back(info.palette);
   }
   if (fitting.empty()) {
-    throw ToolError(png.string() + ": its colours " + ColoursText(used) +
-                    " are not all in one palette");
+    throw PictureNotExact(png.string() + ": its colours " + ColoursText(used) +
+                          " are not all in one palette (" + AllPalettesText() + ")");
   }
   if (fitting.size() == 1) return fitting.front();
   // Only black, or only black and white: both screen kinds could show it, and the pixels differ
@@ -135,6 +132,17 @@ size_t RowBytes(uint16_t width_px, int bits_per_pixel) {
 }
 
 }  // namespace
+
+std::optional<PicturePalette> PaletteOfTable(const std::vector<platform::Rgb>& table) {
+  for (const PaletteInfo& info : kPalettes) {
+    const std::vector<platform::Rgb> colours = PaletteColours(info.palette);
+    if (table.size() >= colours.size() && table.size() <= colours.size() + 1 &&
+        std::equal(colours.begin(), colours.end(), table.begin())) {
+      return info.palette;
+    }
+  }
+  return std::nullopt;
+}
 
 int BitsPerPixelOf(PicturePalette palette) {
   return palette == PicturePalette::Mono ? 1 : 2;
@@ -165,11 +173,21 @@ ImportedPicture ReadPicturePng(const std::filesystem::path& png,
                                std::optional<PicturePalette> palette) {
   const uint32_t max_width_px =
       palette && BitsPerPixelOf(*palette) == 2 ? kNarrowScreenPx : kWideScreenPx;
-  const RgbaPixels pixels = ReadRgbaPng(png, max_width_px, kScreenHeightPx);
+  // Read up to the size that --fit takes, so that a larger picture is told it can be fitted.
+  const RgbaPixels pixels = ReadRgbaPng(png, kFitSourceMaxPx, kFitSourceMaxPx);
+  const auto refuse_size = [&](uint32_t size_px, const char* what, uint32_t screen_px) {
+    throw PictureNotExact(png.string() + ": " + std::to_string(size_px) + what +
+                          std::to_string(screen_px));
+  };
+  if (pixels.width_px > max_width_px) {
+    refuse_size(pixels.width_px, " pixels wide, the screen has ", max_width_px);
+  }
+  if (pixels.height_px > kScreenHeightPx) {
+    refuse_size(pixels.height_px, " pixels high, the screen has ", kScreenHeightPx);
+  }
   const PicturePalette chosen = palette ? *palette : ChoosePalette(png, pixels);
   if (BitsPerPixelOf(chosen) == 2 && pixels.width_px > kNarrowScreenPx) {
-    throw ToolError(png.string() + ": " + std::to_string(pixels.width_px) +
-                    " pixels wide, the four-colour screen has " + std::to_string(kNarrowScreenPx));
+    refuse_size(pixels.width_px, " pixels wide, the four-colour screen has ", kNarrowScreenPx);
   }
   const std::vector<platform::Rgb> colours = PaletteColours(chosen);
   const size_t count = size_t{pixels.width_px} * pixels.height_px;
@@ -200,9 +218,9 @@ ImportedPicture ReadPicturePng(const std::filesystem::path& png,
     const platform::Rgb colour = PixelColour(pixels, i);
     const auto value = ValueOf(colours, colour);
     if (!value) {
-      throw ToolError(png.string() + ": pixel at " + PositionText(pixels, i) + " has colour " +
-                      ColourText(colour) + ", which palette " + PaletteName(chosen) +
-                      " does not have (" + ColoursText(colours) + ")");
+      throw PictureNotExact(png.string() + ": pixel at " + PositionText(pixels, i) +
+                            " has colour " + ColourText(colour) + ", which palette " +
+                            PaletteName(chosen) + " does not have (" + ColoursText(colours) + ")");
     }
     picture.pixels[i] = *value;
     mask.pixels[i] = covered;

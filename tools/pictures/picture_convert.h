@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "tools/tool_error.h"
 
 namespace lectern::tools {
 
@@ -20,6 +21,16 @@ namespace lectern::tools {
 // Cga0High mode 0 (light green, light red, yellow), Cga1High mode 1 (light cyan, light magenta,
 // white), Cga0Low mode 2 (green, red, brown), Cga1Low mode 3 (cyan, magenta, light grey).
 enum class PicturePalette { Mono, Cga0Low, Cga0High, Cga1Low, Cga1High };
+
+// A picture that cannot be taken as it is: a colour outside the palette, or larger than the
+// screen. `lectern picture import --fit` can scale and map it.
+class PictureNotExact : public ToolError {
+ public:
+  using ToolError::ToolError;
+};
+
+// The largest picture file, either way, that is read at all: --fit scales it down to a screen.
+inline constexpr uint32_t kFitSourceMaxPx = 8192;
 
 struct PictureImage {
   uint16_t width_px = 0, height_px = 0;
@@ -44,6 +55,10 @@ std::vector<platform::Rgb> PaletteColours(PicturePalette palette);
 // 0 to 4 that shows the palette. Nothing for any other word.
 std::optional<PicturePalette> PaletteByName(std::string_view name);
 std::string PaletteName(PicturePalette palette);
+// An indexed PNG whose table begins with exactly a palette's colours (an exported picture, or one
+// drawn with that table) says which palette it was made for; a masked export adds one entry for
+// its transparent pixels.
+std::optional<PicturePalette> PaletteOfTable(const std::vector<platform::Rgb>& table);
 
 // Reads an indexed, grey or RGB PNG (any bit depth, with or without alpha) and maps every colour
 // to its pixel value. A fully transparent pixel becomes a mask hole; partial transparency, and a

@@ -1,6 +1,7 @@
 #include "tools/pictures/picture_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -137,10 +138,10 @@ std::vector<uint8_t> PackedPicture(const PictureImage& picture, const fs::path& 
   return packed;
 }
 
-std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
+std::vector<pictures::ILBEntryFields> LibraryEntriesOf(const std::string& name,
                                                        const ImportedPicture& picture,
                                                        const fs::path& source) {
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   entries.push_back({.Name = name, .Packed = PackedPicture(picture.picture, source)});
   if (picture.mask) {
     entries.push_back({.Name = name + kMaskSuffix, .Packed = PackedPicture(*picture.mask, source)});
@@ -149,7 +150,21 @@ std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
 }
 
 size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
-                      std::optional<PicturePalette> palette) {
+                      std::optional<PicturePalette> palette, const std::optional<FitOptions>& fit,
+                      std::vector<std::string>* fitted) {
+  const auto read = [&](const fs::path& png) {
+    if (!fit) return ReadPicturePng(png, palette);
+    FittedPicture picture = FitPicture(png, palette, *fit);
+    if (fitted != nullptr) {
+      char error[16];
+      std::snprintf(error, sizeof error, "%.3f", picture.rms_error);
+      fitted->push_back(png.string() + ": " + PaletteName(picture.palette) + ", " +
+                        std::to_string(picture.imported.picture.width_px) + " x " +
+                        std::to_string(picture.imported.picture.height_px) +
+                        " pixels, colour error " + error);
+    }
+    return std::move(picture.imported);
+  };
   const auto kind = KindOf(output);
   if (!kind) throw ToolError(output.string() + ": name an .ILB library or an .IMG picture");
   if (*kind == OutputKind::Picture) {
@@ -157,21 +172,21 @@ size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       throw ToolError(output.string() + ": an IMG file holds one picture, " +
                       std::to_string(pngs.size()) + " PNG files were given");
     }
-    const ImportedPicture picture = ReadPicturePng(pngs.front(), palette);
+    const ImportedPicture picture = read(pngs.front());
     if (picture.mask) {
       throw ToolError(pngs.front().string() +
                       ": has transparent pixels, but an IMG file holds no mask");
     }
     PackedPicture(picture.picture, pngs.front());  // refuses what the player cannot take
-    Writing([&] { pictures::WriteImgFile(output, BitmapOf(picture.picture)); });
+    Writing([&] { pictures::WriteIMGFile(output, BitmapOf(picture.picture)); });
     return 1;
   }
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   std::map<std::string, fs::path> taken;
   for (const fs::path& png : pngs) {
-    const ImportedPicture picture = ReadPicturePng(png, palette);
+    const ImportedPicture picture = read(png);
     const std::string name = PictureNameOf(png, picture.mask.has_value());
-    for (pictures::IlbEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
+    for (pictures::ILBEntryFields& entry : LibraryEntriesOf(name, picture, png)) {
       // The player finds only the first of two entries with one name, so a second is a mistake.
       const auto [at, fresh] = taken.emplace(entry.Name, png);
       if (!fresh) {
@@ -181,14 +196,14 @@ size_t ImportPictures(std::span<const fs::path> pngs, const fs::path& output,
       entries.push_back(std::move(entry));
     }
   }
-  Writing([&] { pictures::WriteIlbFile(output, entries); });
+  Writing([&] { pictures::WriteILBFile(output, entries); });
   return entries.size();
 }
 
 ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
                             std::optional<PicturePalette> palette) {
   const std::vector<uint8_t> bytes = ReadWholeFile(input);
-  std::vector<pictures::IlbEntryFields> entries;
+  std::vector<pictures::ILBEntryFields> entries;
   const bool single_picture = KindOf(input) == OutputKind::Picture;
   if (single_picture) {
     // An IMG file is a picture of its own; its name is the file's, as the player opens it.
@@ -209,7 +224,7 @@ ExportReport ExportPictures(const fs::path& input, const fs::path& directory,
   std::map<std::string, Decoded> decoded;
   std::vector<std::string> order;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const pictures::IlbEntryFields& entry = entries[i];
+    const pictures::ILBEntryFields& entry = entries[i];
     if (decoded.contains(entry.Name)) {
       note(i + 1, entry.Name,
            "has the name of an earlier entry, and the player only ever finds the first; not "

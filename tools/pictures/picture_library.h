@@ -12,6 +12,7 @@
 #include "pictures/image_library.h"
 #include "store/record_writer.h"
 #include "tools/pictures/picture_convert.h"
+#include "tools/pictures/picture_fit.h"
 
 namespace lectern::tools {
 
@@ -27,16 +28,20 @@ std::vector<uint8_t> PackedPicture(const PictureImage& picture,
                                    const std::filesystem::path& source);
 
 // The library entries of one picture: NAME, and NAME& for its mask.
-std::vector<pictures::IlbEntryFields> LibraryEntriesOf(const std::string& name,
+std::vector<pictures::ILBEntryFields> LibraryEntriesOf(const std::string& name,
                                                        const ImportedPicture& picture,
                                                        const std::filesystem::path& source);
 
 // Reads the PNGs (see ReadPicturePng) and writes `output`: a picture library for a name ending in
 // .ILB, in the order given, or for .IMG (one PNG, no transparency) a single packed picture. Names
 // that repeat, and pictures too large for the screen or the picture buffer, throw ToolError and
-// nothing is written. Returns the number of pictures written, masks counted.
+// nothing is written. With `fit`, each file (PNG or JPEG) is fitted instead (see FitPicture), and
+// `fitted` (when given) gets a line for each: "PATH: PALETTE, W x H pixels, colour error E".
+// Returns the number of pictures written, masks counted.
 size_t ImportPictures(std::span<const std::filesystem::path> pngs,
-                      const std::filesystem::path& output, std::optional<PicturePalette> palette);
+                      const std::filesystem::path& output, std::optional<PicturePalette> palette,
+                      const std::optional<FitOptions>& fit = std::nullopt,
+                      std::vector<std::string>* fitted = nullptr);
 
 struct ExportReport {
   std::vector<std::filesystem::path> written;

@@ -13,7 +13,7 @@ fs::path ScreenshotFolder(const char* xdg_pictures_dir, const char* home) {
     return xdg_pictures_dir;
   }
   if (home != nullptr && *home != '\0') {
-    const fs::path pictures = fs::path(home) / "Pictures";
+    fs::path pictures = fs::path(home) / "Pictures";
     if (fs::is_directory(pictures, error)) return pictures;
   }
   return {};

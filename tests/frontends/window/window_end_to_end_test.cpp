@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "frontends/window/notice_page.h"
 #include "platform/png_file.h"
 #include "platform/render.h"
 #include "program_run.h"
@@ -305,6 +306,27 @@ keys = [ { key = "Esc", goto = -1 } ]
   EXPECT_EQ(WaitForExit(), 0) << ReadFile(scratch_ / "lectern.out");
   // Nothing was built into the source's folder.
   EXPECT_FALSE(fs::exists(scratch_ / "QUIZ.MOM"));
+}
+
+// A folder with part of a lesson is a damaged lesson, as it is headless: the window shows the
+// fatal error's line, not the page of a folder without a lesson, and the run ends with status 2.
+TEST_F(WindowEndToEnd, ADamagedLessonShowsItsFatalErrorAndEndsWithStatusTwo) {
+  fs::copy(LECTERN_DEMO_DIR, scratch_ / "dmg");
+  ASSERT_TRUE(fs::remove(scratch_ / "dmg" / "DEMO.MOM"));
+  const std::string window = StartWindow("--aspect=square --scale=1", LECTERN_BINARY, "dmg");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(scratch_ / "lectern.out");
+
+  const std::string fatal = "lectern: dmg/DEMO.MOM: file not found";
+  const RgbImage page = frontends::window::RenderNotice(
+      {"The lesson had to stop:", "", fatal, "",
+       "Press a key or close the window. A lesson folder dropped here starts it."});
+  EXPECT_EQ(GrabUntilLike(window, ScaledNearest(page, 640, 400), 0.0), 0.0);
+
+  Shell(X("xdotool windowfocus --sync " + window + " key F12 q"));
+  EXPECT_EQ(WaitForExit(), 2);
+  const std::string said = ReadFile(scratch_ / "lectern.out");
+  EXPECT_NE(said.find(fatal + "\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no lesson"), std::string::npos) << said;
 }
 
 TEST_F(WindowEndToEnd, TheInstalledProgramOffersItsTourWhereThereIsNoLesson) {

@@ -264,6 +264,8 @@ std::vector<uint8_t> MakePcf(const std::vector<BdfChar>& chars, const BdfHeader&
   };
   put32(static_cast<uint32_t>(tables.size()));
   uint32_t offset = static_cast<uint32_t>(8 + 16 * tables.size());
+  // A font compiler lists the tables in the order of their types, and readers rely on it.
+  std::ranges::stable_sort(tables, {}, [](const auto& table) { return table.first; });
   for (const auto& [type, bytes] : tables) {
     put32(type);
     put32(format);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ const std::vector<std::string> kLine = {"........", "........", "........", "###
 class PsfImport : public ::testing::Test {
  protected:
   store::FontFields Import(const std::string& name, const std::vector<uint8_t>& bytes) {
-    return ImportPsfFont(
+    return ImportFont(
         dir.Write(name, bytes),
         {.font_name = "T", .warn = [this](const std::string& line) { warnings.push_back(line); }});
   }
@@ -111,7 +112,7 @@ TEST_F(PsfImport, DamagedOrUnsuitableFontsAreRefused) {
     std::string expected;
   };
   const Case cases[] = {
-      {"other bytes", {'h', 'e', 'l', 'l', 'o'}, ": not a PSF font"},
+      {"other bytes", {'h', 'e', 'l', 'l', 'o'}, ": not a font that can be read"},
       {"a cut font", std::vector<uint8_t>(whole.begin(), whole.begin() + 100),
        ": the file ends inside the glyphs"},
       {"a cut header", {0x72, 0xB5, 0x4A, 0x86, 0, 0}, ": the file ends inside the PSF header"},
@@ -132,16 +133,56 @@ TEST_F(PsfImport, DamagedOrUnsuitableFontsAreRefused) {
   }
 }
 
-TEST_F(PsfImport, EveryCutOfAFontIsReadOrRefusedWithoutReadingPastIt) {
+// A cut in the header or the glyphs is refused, with where it fell; once the glyphs are whole the
+// font is read, and a cut Unicode table gives each glyph what the table holds up to the cut (its
+// reader skips what it cannot use rather than refusing the font). The sanitizer build also sees
+// that no cut is read past.
+TEST_F(PsfImport, EveryCutOfAFontIsRefusedUntilItsGlyphsAreWholeThenReadWithTheTableItHolds) {
   const std::vector<PsfGlyph> glyphs = {{.rows = kLetter, .unicode = {'A', 0x00C5}},
                                         {.rows = kLine, .unicode = {0x2500}}};
-  for (const std::vector<uint8_t>& whole :
-       {MakePsf1(glyphs, 8, true), MakePsf2(glyphs, 8, 8, true)}) {
-    for (size_t size = 0; size <= whole.size(); ++size) {
-      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
-      try {
-        ParsePsfFont(cut, "cut.psf");
-      } catch (const ToolError&) {
+  struct Font {
+    std::vector<uint8_t> bytes;
+    size_t magic_bytes, header_bytes;
+  };
+  for (const Font& f :
+       {Font{MakePsf1(glyphs, 8, true), 2, 4}, Font{MakePsf2(glyphs, 8, 8, true), 4, 32}}) {
+    const PsfFont whole = ParsePsfFont(f.bytes, "whole.psf");
+    ASSERT_TRUE(whole.HasUnicodeTable());
+    const size_t glyphs_end = f.header_bytes + whole.glyphs.size();
+    size_t mapped_before = 0;
+    for (size_t size = 0; size <= f.bytes.size(); ++size) {
+      SCOPED_TRACE(std::to_string(size) + " of " + std::to_string(f.bytes.size()) + " bytes");
+      const std::vector<uint8_t> cut(f.bytes.begin(), f.bytes.begin() + static_cast<long>(size));
+      if (size < glyphs_end) {
+        const std::string expected = size < f.magic_bytes ? "cut.psf: not a PSF font"
+                                     : size < f.header_bytes
+                                         ? "cut.psf: the file ends inside the PSF header"
+                                         : "cut.psf: the file ends inside the glyphs";
+        try {
+          ParsePsfFont(cut, "cut.psf");
+          ADD_FAILURE() << "read";
+        } catch (const ToolError& error) {
+          EXPECT_EQ(error.what(), expected);
+        }
+        continue;
+      }
+      const PsfFont font = ParsePsfFont(cut, "cut.psf");
+      EXPECT_EQ(font.glyph_count, whole.glyph_count);
+      EXPECT_EQ(font.glyphs, whole.glyphs);
+      ASSERT_EQ(font.unicode.size(), whole.unicode.size());
+      size_t mapped = 0;
+      for (size_t g = 0; g < font.unicode.size(); ++g) {
+        const std::vector<char32_t>& have = font.unicode[g];
+        const std::vector<char32_t>& all = whole.unicode[g];
+        EXPECT_TRUE(have.size() <= all.size() && std::equal(have.begin(), have.end(), all.begin()))
+            << "glyph " << g;
+        mapped += have.size();
+      }
+      // The further the cut, the more of the table is read, up to all of it.
+      EXPECT_GE(mapped, mapped_before);
+      mapped_before = mapped;
+      if (size == f.bytes.size()) {
+        EXPECT_EQ(font.unicode, whole.unicode);
       }
     }
   }
@@ -163,7 +204,7 @@ TEST_F(PsfImport, ARealConsoleFontBecomesAProportionalFont) {
   const std::filesystem::path file = RealConsoleFont();
   if (file.empty()) GTEST_SKIP() << "no Uni2-VGA8.psf.gz on this machine";
   std::vector<std::string> warnings;
-  const store::FontFields font = ImportPsfFont(
+  const store::FontFields font = ImportFont(
       file, {.font_name = "VGA8", .warn = [&](const std::string& w) { warnings.push_back(w); }});
   for (int code = 33; code <= 126; ++code) {
     const size_t width = ColumnsOf(font, static_cast<uint8_t>(code)).size();

@@ -114,7 +114,7 @@ const BadSource kBadFrames[] = {
      "6:15: 'MOMS' is not a lesson file: one of MOM, CTR, XIT, INP, PIC, PIW, TXW, XKY, TXT, DAT, "
      "FONTS, ILB"},
     {"font from two files", "[[font]]\nbdf = \"a.bdf\"\npcf = \"a.pcf.gz\"\n",
-     "5:1: give one of bdf, pcf, psf and glyphs in a font"},
+     "5:1: give one of bdf, pcf, psf, fon, outline and glyphs in a font"},
     // A file that is not there is looked for in the source's folder, wherever the build runs.
     {"picture file that is not there", "[[picture]]\nname = \"SUN\"\npng = \"pictures/sunn.png\"\n",
      "7:7: png: there is no file pictures/sunn.png in the source's folder ({folder}), which "

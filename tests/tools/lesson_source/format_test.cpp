@@ -209,7 +209,7 @@ palette = "cga1-high"
 name = "BALL"
 png = "art/ball.png"
 )"));
-  const std::vector<pictures::IlbEntryFields> entries = {
+  const std::vector<pictures::ILBEntryFields> entries = {
       {.Name = "BALL", .Packed = pictures::PackImage(BitmapOf(picture))},
       {.Name = "BALL&", .Packed = pictures::PackImage(BitmapOf(mask))}};
   EXPECT_EQ(built.files.at("P.ILB"), pictures::BuildLibrary(entries));
@@ -307,9 +307,22 @@ TEST(LessonSourceFormat, AFontFileBesideTheSourceIsImportedWithItsOptionsInEachF
     // The compiled and the console fonts give what the text font gives.
     testing::WriteSource(folder.path(), "fonts/tiny.bdf", bdf);
     EXPECT_EQ(built.files.at("FONTS"),
-              store::BuildFontRecord(ImportBdfFont(folder.path() / "fonts" / "tiny.bdf",
-                                                   {.font_name = "TINY", .line_height_px = 10})))
+              store::BuildFontRecord(ImportFont(folder.path() / "fonts" / "tiny.bdf",
+                                                {.font_name = "TINY", .line_height_px = 10})))
         << c.file;
+  }  // A font under the key of another form says which key fits it.
+  testing::TempFolder folder;
+  testing::WriteSource(folder.path(), "fonts/tiny.pcf", std::string(pcf.begin(), pcf.end()));
+  try {
+    CompileLessonSource(
+        testing::WriteSource(folder.path(), "lesson.toml",
+                             "[settings]\nprogram = \"P\"\n[[font]]\npsf = \"fonts/tiny.pcf\"\n"));
+    ADD_FAILURE() << "a PCF font was taken as a PSF font";
+  } catch (const ToolError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("is a PCF font, not a PSF console font; give it under pcf instead"),
+              std::string::npos)
+        << error.what();
   }
 }
 

@@ -133,7 +133,7 @@ const OddLesson kOddLessons[] = {
     {"a library cut inside its second entry",
      [](LessonBuilder& l) {
        std::vector<uint8_t> library = pictures::BuildLibrary(
-           std::vector<pictures::IlbEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
+           std::vector<pictures::ILBEntryFields>{{.Name = "ONE", .Packed = {0, 0, 0, 0, 0, 0}},
                                                  {.Name = "TWO", .Packed = {1, 2, 3, 4, 5, 6}}});
        library.resize(library.size() - 3);
        l.File("LESSON.ILB", library);
@@ -164,7 +164,15 @@ const OddLesson kOddLessons[] = {
        const std::vector<uint8_t> rows = {0x1B, 0xE4, 0x00, 0xFF};  // 8 x 2 pixels, four colours
        l.LibraryPicture("BALL", pictures::PictureBitmap(8, 2, rows));
      },
-     "png = \"lesson/BALL.png\"\npalette = \"cga1-high\""},
+     "png = \"lesson.pictures/BALL.png\"\npalette = \"cga1-high\""},
+    {"a library picture and its mask, which travel as one PNG with transparent pixels",
+     [](LessonBuilder& l) {
+       const std::vector<uint8_t> rows = {0x1B, 0x00, 0xE4, 0x30};   // 8 x 2 pixels
+       const std::vector<uint8_t> holes = {0x3F, 0x00, 0xFC, 0x30};  // cover where not 0
+       l.LibraryPicture("SPR", pictures::PictureBitmap(8, 2, rows));
+       l.LibraryPicture("SPR&", pictures::PictureBitmap(8, 2, holes));
+     },
+     "name = \"SPR\"\npng = \"lesson.pictures/SPR.png\"\npalette = \"cga1-high\"\n\n"},
     {"a library picture whose packed bytes no PNG gives back",
      [](LessonBuilder& l) {
        // An 8 x 2 picture packed as one literal packet, where the packer writes a run.

@@ -290,10 +290,10 @@ LessonFiles RandomLesson(uint32_t seed) {
   }
 
   if (r.Chance(60)) {
-    std::vector<pictures::IlbEntryFields> entries;
+    std::vector<pictures::ILBEntryFields> entries;
     const int count = r.Below(4);
     for (int i = 0; i < count; ++i) {
-      pictures::IlbEntryFields entry{
+      pictures::ILBEntryFields entry{
           .Name = r.Chance(70) ? "PIC" + std::to_string(r.Below(3)) : "A&/B",
           .Packed = RandomPicture(r)};
       if (r.Chance(30)) entry.raw_name = {3, 'A', 'B', 'C', 'x', 'y', 0, 0, 9};

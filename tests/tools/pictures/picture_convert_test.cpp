@@ -194,6 +194,11 @@ TEST_P(BadPngs, AreRefusedWithTheFileAndWhatIsWrong) {
   }
 }
 
+const std::string kEveryPalette =
+    "mono #000000 #FFFFFF; cga0-low #000000 #00AA00 #AA0000 #AA5500; cga0-high #000000 #55FF55 "
+    "#FF5555 #FFFF55; cga1-low #000000 #00AAAA #AA00AA #AAAAAA; cga1-high #000000 #55FFFF #FF55FF "
+    "#FFFFFF";
+
 constexpr Rgba kBlack{0, 0, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kLightCyan{0x55, 0xFF, 0xFF, 255};
@@ -221,16 +226,20 @@ INSTANTIATE_TEST_SUITE_P(
                PicturePalette::Cga1High,
                "pixel at x 4, y 2 has colour #55FF55, which palette cga1-high does not have "
                "(#000000 #55FFFF #FF55FF #FFFFFF)"},
-        BadPng{"ColourOfNoPalette",
-               [](const auto& png) {
-                 WriteWithOnePixel(png, 5, 3, 1, {0x12, 0x34, 0x56, 255});
-               },
-               std::nullopt, "pixel at x 1, y 0 has colour #123456, which no palette has"},
+        BadPng{
+            "ColourOfNoPalette",
+            [](const auto& png) {
+              WriteWithOnePixel(png, 5, 3, 1, {0x12, 0x34, 0x56, 255});
+            },
+            std::nullopt,
+            "pixel at x 1, y 0 has colour #123456, which no palette has (" + kEveryPalette + ")"},
         BadPng{"ColoursOfTwoPalettes",
                [](const auto& png) {
                  testing::WriteRgbaPng(png, 3, 1, {kBlack, kLightCyan, kLightGreen});
                },
-               std::nullopt, "its colours #000000 #55FFFF #55FF55 are not all in one palette"},
+               std::nullopt,
+               "its colours #000000 #55FFFF #55FF55 are not all in one palette (" + kEveryPalette +
+                   ")"},
         BadPng{"BlackAndWhiteOnTheFourColourScreen",
                [](const auto& png) {
                  testing::WriteRgbaPng(png, 2, 1, {kBlack, kWhite});
@@ -256,6 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPng{"HigherThanTheScreen",
                [](const auto& png) { testing::WriteRgbaPng(png, 1, 201, Filled(201, kBlack)); },
                PicturePalette::Mono, "201 pixels high, the screen has 200"},
+        // libpng's own word for what is wrong comes through.
+        BadPng{"CutShort",
+               [](const auto& png) {
+                 testing::WriteRgbaPng(png, 64, 64, Filled(64 * 64, kWhite));
+                 std::filesystem::resize_file(png, 60);
+               },
+               PicturePalette::Mono, "cannot be read as PNG (Read Error)"},
         BadPng{"NotAPng", [](const auto& png) { std::ofstream(png) << "GIF89a"; },
                PicturePalette::Mono, "not a PNG file"},
         BadPng{"Missing", [](const auto&) {}, PicturePalette::Mono,

@@ -3,6 +3,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "app/tool_commands.h"
+#include "platform/exit_status.h"
 #include "platform/png_file.h"
 
 namespace lectern::tools::testing {
@@ -63,6 +65,16 @@ PictureImage Pattern(uint16_t width_px, uint16_t height_px, int bits_per_pixel) 
     }
   }
   return picture;
+}
+
+PictureRun RunPictureCommand(const std::vector<std::string>& args) {
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  PictureRun run;
+  run.status = platform::ExitCode(app::RunPictureCommand(args));
+  run.err = ::testing::internal::GetCapturedStderr();
+  run.out = ::testing::internal::GetCapturedStdout();
+  return run;
 }
 
 }  // namespace lectern::tools::testing

@@ -41,6 +41,13 @@ PictureImage Pattern(uint16_t width_px, uint16_t height_px, int bits_per_pixel);
 // The colours of a picture in a palette, one per pixel.
 std::vector<platform::Rgb> ColoursOf(const PictureImage& picture, PicturePalette palette);
 
+// `lectern picture ARGS` as typed at the terminal: its exit status and what it wrote.
+struct PictureRun {
+  int status = 0;
+  std::string out, err;
+};
+PictureRun RunPictureCommand(const std::vector<std::string>& args);
+
 inline constexpr PicturePalette kAllPalettes[] = {PicturePalette::Mono, PicturePalette::Cga0Low,
                                                   PicturePalette::Cga0High, PicturePalette::Cga1Low,
                                                   PicturePalette::Cga1High};

@@ -24,7 +24,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-pictures::IlbEntryFields EntryOf(const std::string& name, const PictureImage& picture) {
+pictures::ILBEntryFields EntryOf(const std::string& name, const PictureImage& picture) {
   return {.Name = name, .Packed = pictures::PackImage(BitmapOf(picture))};
 }
 
@@ -57,7 +57,7 @@ TEST_F(PictureFiles, ImportWritesOneEntryPerPngAndMasksAfterTheirPictures) {
 
   const std::vector<fs::path> pngs = {Path("spr.png"), Path("Four.png"), Path("rgb.png")};
   EXPECT_EQ(ImportPictures(pngs, Path("LESSON.ILB"), std::nullopt), 4u);  // with spr's mask
-  const std::vector<pictures::IlbEntryFields> expected = {
+  const std::vector<pictures::ILBEntryFields> expected = {
       EntryOf("spr", sprite), EntryOf("spr&", *masked.mask), EntryOf("Four", four),
       EntryOf("rgb", four)};
   EXPECT_EQ(ReadBytes(Path("LESSON.ILB")), pictures::BuildLibrary(expected));
@@ -71,7 +71,7 @@ TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
   PictureImage odd_mask = MaskFor(odd);
   odd_mask.pixels[0] = 1;  // covers only one of the pixel's two bits: no transparency says that
   const PictureImage mono_sprite = Pattern(20, 2, 1);
-  const std::vector<pictures::IlbEntryFields> library = {EntryOf("WIDE", wide),
+  const std::vector<pictures::ILBEntryFields> library = {EntryOf("WIDE", wide),
                                                          EntryOf("FOUR", four),
                                                          EntryOf("SPR", sprite),
                                                          EntryOf("SPR&", MaskFor(sprite)),
@@ -81,7 +81,7 @@ TEST_F(PictureFiles, ExportThenImportGivesTheSameLibrary) {
                                                          EntryOf("m", mono_sprite),
                                                          EntryOf("m&", MaskFor(mono_sprite)),
                                                          EntryOf("\x82t\x82", four)};
-  pictures::WriteIlbFile(Path("IN.ILB"), library);
+  pictures::WriteILBFile(Path("IN.ILB"), library);
 
   const ExportReport report = ExportPictures(Path("IN.ILB"), Path("out"), std::nullopt);
   EXPECT_TRUE(report.complete);
@@ -134,7 +134,7 @@ TEST_F(PictureFiles, ImportThenExportInTheSamePaletteGivesThePngsPixelsBack) {
 
 TEST_F(PictureFiles, ExportTakesThePaletteItIsGiven) {
   const PictureImage four = Pattern(13, 4, 2);
-  pictures::WriteIlbFile(Path("IN.ILB"), std::vector{EntryOf("FOUR", four)});
+  pictures::WriteILBFile(Path("IN.ILB"), std::vector{EntryOf("FOUR", four)});
   ExportPictures(Path("IN.ILB"), Path("out"), PicturePalette::Cga0Low);
   const auto rgb = platform::ReadPng(Path("out") / "FOUR.png");
   ASSERT_TRUE(rgb.has_value());
@@ -150,14 +150,14 @@ TEST_F(PictureFiles, ExportNotesWhatItLeavesOutOrLoses) {
   const PictureImage four = Pattern(13, 4, 2);
   std::vector<uint8_t> padded = BitmapOf(four);
   padded.back() |= 0x03;  // bits after the last pixel of the last row
-  const std::vector<pictures::IlbEntryFields> library = {
+  const std::vector<pictures::ILBEntryFields> library = {
       EntryOf("A", four),
       {.Name = "A", .Packed = {0x00, 0x01}},  // the player never finds it
       {.Name = "EMPTY", .Packed = {}},
       {.Name = "PAD", .Packed = pictures::PackImage(padded)},
       EntryOf("A/B", four),
   };
-  pictures::WriteIlbFile(Path("IN.ILB"), library);
+  pictures::WriteILBFile(Path("IN.ILB"), library);
   const ExportReport report = ExportPictures(Path("IN.ILB"), Path("out"), std::nullopt);
   const std::string in = Path("IN.ILB").string();
   ASSERT_EQ(report.notes.size(), 4u);
@@ -193,7 +193,7 @@ TEST_F(PictureFiles, ExportOfACutLibraryFails) {
   }
 }
 
-TEST_F(PictureFiles, ImgFilesHoldOnePictureWithoutAName) {
+TEST_F(PictureFiles, IMGFilesHoldOnePictureWithoutAName) {
   // A whole screen of bands, as a title picture might be.
   PictureImage title{320, 200, 2, {}};
   for (size_t i = 0; i < 320 * 200; ++i) title.pixels.push_back(static_cast<uint8_t>(i / 3200 % 4));
@@ -285,15 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "L.ILB",
                   "DIR/noise.png: packs to 16130 bytes, more than the 16006 a picture may take "
                   "(fewer colour changes pack smaller)"},
-        BadImport{"NeitherLibraryNorImg",
+        BadImport{"NeitherLibraryNorIMG",
                   {"a.png"},
                   "L.BIN",
                   "DIR/L.BIN: name an .ILB library or an .IMG picture"},
-        BadImport{"TwoPicturesForAnImg",
+        BadImport{"TwoPicturesForAnIMG",
                   {"a.png", "c.png"},
                   "T.IMG",
                   "DIR/T.IMG: an IMG file holds one picture, 2 PNG files were given"},
-        BadImport{"MaskForAnImg",
+        BadImport{"MaskForAnIMG",
                   {"masked.png"},
                   "T.IMG",
                   "DIR/masked.png: has transparent pixels, but an IMG file holds no mask"}),
@@ -305,12 +305,10 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   const std::string lib = Path("L.ILB").string();
   std::string out;
   const auto run = [&out](const std::vector<std::string>& args, std::string& err) {
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int status = platform::ExitCode(app::RunPictureCommand(args));
-    err = ::testing::internal::GetCapturedStderr();
-    out = ::testing::internal::GetCapturedStdout();
-    return status;
+    testing::PictureRun run = testing::RunPictureCommand(args);
+    err = std::move(run.err);
+    out = std::move(run.out);
+    return run.status;
   };
   std::string err;
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=1"}, err), 0) << err;
@@ -328,7 +326,7 @@ TEST_F(PictureFiles, CommandReportsStatusesAndErrors) {
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=mono"}, err), 1);
   EXPECT_EQ(err, "lectern: " + Path("a.png").string() +
                      ": pixel at x 1, y 0 has colour #55FFFF, which palette mono does not have "
-                     "(#000000 #FFFFFF)\n");
+                     "(#000000 #FFFFFF); --fit scales any picture and maps it to a palette\n");
   EXPECT_EQ(run({"import", Path("a.png").string(), "-o", lib, "--palette=7"}, err), 64);
   EXPECT_EQ(run({"import", Path("a.png").string()}, err), 64);
   EXPECT_EQ(run({"export", Path("nothing.ILB").string(), "-o", Path("out").string()}, err), 1);

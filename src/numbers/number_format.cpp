@@ -1,10 +1,10 @@
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace lectern::logic {
+namespace lectern::numbers {
 namespace {
 
 // Digits after the first in the scientific form that holds a six-byte real's exact expansion: a
@@ -118,4 +118,4 @@ platform::Real48 RoundDecimals(double x, uint8_t decimals) {
   return platform::DoubleToReal48(w + r / p);
 }
 
-}  // namespace lectern::logic
+}  // namespace lectern::numbers

@@ -9,7 +9,7 @@
 
 #include "platform/real48.h"
 
-namespace lectern::logic {
+namespace lectern::numbers {
 
 // The longest text NumToStr gives: longer ones are cut to their first characters.
 inline constexpr size_t kNumberTextMaxChars = 20;
@@ -46,4 +46,4 @@ uint8_t DecimalsNeeded(double x);
 // on. The result is stored as a six-byte real.
 platform::Real48 RoundDecimals(double x, uint8_t decimals);
 
-}  // namespace lectern::logic
+}  // namespace lectern::numbers

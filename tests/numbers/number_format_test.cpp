@@ -1,7 +1,7 @@
 // The player's number text and rounding: the examples the old player's texts show, the rounding
 // boundaries, and random six-byte values against an exact decimal expansion worked out here by
 // digit arithmetic on the value's own bits.
-#include "logic/number_format.h"
+#include "numbers/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace lectern::logic {
+namespace lectern::numbers {
 namespace {
 
 // The six-byte real nearest x, as a counter would hold it.
@@ -242,4 +242,4 @@ TEST(NumToStr, AgreesWithTheExactExpansionOnRandomValues) {
 }
 
 }  // namespace
-}  // namespace lectern::logic
+}  // namespace lectern::numbers

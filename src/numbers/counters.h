@@ -5,7 +5,7 @@
 
 #include "platform/real48.h"
 
-namespace lectern::logic {
+namespace lectern::numbers {
 
 inline constexpr int kCounterCount = 256;
 
@@ -22,4 +22,4 @@ inline void ResetCounters(Counters& counters) {
   counters.values.fill(platform::Real48{});
 }
 
-}  // namespace lectern::logic
+}  // namespace lectern::numbers

@@ -1,0 +1,18 @@
+# The layers of src/ from their one list, src/layers.txt, bottom up: LECTERN_LAYERS holds every
+# layer's folder, LECTERN_CORE_LAYERS those of the core.
+set(LECTERN_LAYERS_FILE "${CMAKE_CURRENT_SOURCE_DIR}/src/layers.txt")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${LECTERN_LAYERS_FILE}")
+file(STRINGS "${LECTERN_LAYERS_FILE}" lectern_layer_lines REGEX "^(core|outer) ")
+set(LECTERN_LAYERS)
+set(LECTERN_CORE_LAYERS)
+foreach(line IN LISTS lectern_layer_lines)
+  string(REGEX REPLACE " +" ";" words "${line}")
+  list(POP_FRONT words part)
+  list(APPEND LECTERN_LAYERS ${words})
+  if(part STREQUAL "core")
+    list(APPEND LECTERN_CORE_LAYERS ${words})
+  endif()
+endforeach()
+if(NOT LECTERN_CORE_LAYERS)
+  message(FATAL_ERROR "${LECTERN_LAYERS_FILE} names no core layer")
+endif()
