@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/play_options.h"
 #include "app/tool_commands.h"
+#include "app/web_commands.h"
 #include "platform/key_names.h"
 #include "platform/near_names.h"
 #include "tools/lesson_source/key_forms.h"
@@ -14,7 +15,7 @@
 namespace lectern::app {
 namespace {
 
-constexpr std::array<Command, 9> kCommands = {{
+constexpr std::array<Command, 11> kCommands = {{
     {"play", "Plays a lesson, in a window or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
@@ -26,6 +27,10 @@ constexpr std::array<Command, 9> kCommands = {{
     {"graph", "Draws a lesson's frames and the ways between them (.dot, .svg, .png)",
      RunGraphCommand},
     {"dump", "Writes every record of a lesson as one JSON object a line", RunDumpCommand},
+    {"web-page", "Writes the browser player: a page that opens lesson folders and zips",
+     RunWebPageCommand},
+    {"web-export", "Writes one HTML file that plays a lesson in a browser, offline",
+     RunWebExportCommand},
     {"help", "Shows a command's help (lectern help COMMAND); lectern help keys lists key names",
      RunHelpCommand},
 }};
@@ -34,8 +39,8 @@ constexpr const char* kHelpUsage = R"(Shows the help of a command, or the key na
 Usage: lectern help [COMMAND|keys]
 
 Without a word, the list of commands and the options of play. COMMAND is one of play, build,
-decompile, picture, font, check, graph, dump and help; keys lists the names of keys that key
-scripts and lesson sources understand.
+decompile, picture, font, check, graph, dump, web-page, web-export and help; keys lists the names
+of keys that key scripts and lesson sources understand.
 )";
 
 constexpr const char* kKeyScriptForms =
@@ -166,9 +171,12 @@ std::string CommandListText() {
   std::string text =
       "Usage: lectern [COMMAND] [ARGUMENTS]   (a first word that names no command: play)\n\n"
       "Commands:\n";
+  // The summaries start in one column, two spaces after the longest name.
+  size_t longest = 0;
+  for (const Command& command : kCommands) longest = std::max(longest, command.name.size());
   for (const Command& command : kCommands) {
     std::string name(command.name);
-    name.resize(11, ' ');
+    name.resize(longest + 2, ' ');
     text += "  " + name + std::string(command.summary) + '\n';
   }
   return text +

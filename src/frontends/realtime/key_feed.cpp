@@ -10,10 +10,10 @@ namespace {
 constexpr int kTokensPerLine = 12;
 }  // namespace
 
-KeyRecording::KeyRecording()
-    : text_(
-          "# Keys typed in a Lectern window, with waits in the player's clock.\n"
-          "# Replay: lectern play DIR --frontend=headless --keys-file=THIS_FILE\n") {}
+KeyRecording::KeyRecording(std::string_view where)
+    : text_("# Keys typed in " + std::string(where) +
+            ", with waits in the player's clock.\n"
+            "# Replay: lectern play DIR --frontend=headless --keys-file=THIS_FILE\n") {}
 
 void KeyRecording::Wait(uint64_t wait_ms) {
   if (wait_ms == 0) return;

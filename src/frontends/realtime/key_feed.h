@@ -18,6 +18,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -27,7 +28,8 @@ namespace lectern::frontends::realtime {
 // The text of a recording: a key script that the headless front-end reads back.
 class KeyRecording {
  public:
-  KeyRecording();
+  // `where` names what the keys were typed in, for the script's first line.
+  explicit KeyRecording(std::string_view where = "a Lectern window");
   void Wait(uint64_t wait_ms);
   void Key(platform::Key key);
   // The script so far, ending in a newline.
