@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tools::PictureImage& picture = fitted.imported.picture;
     const uint32_t screen_width_px = fitted.palette == tools::PicturePalette::Mono ? 640 : 320;
     if (picture.width_px > screen_width_px || picture.height_px > 200) __builtin_trap();
-    if (options.box && (picture.width_px > options.box->width_px ||
-                        picture.height_px > options.box->height_px)) {
+    if (options.box &&
+        (picture.width_px > options.box->width_px || picture.height_px > options.box->height_px)) {
       __builtin_trap();
     }
     const int values = 1 << tools::BitsPerPixelOf(fitted.palette);
