@@ -1,6 +1,6 @@
-// What the authoring tools cost on large lessons: building a source of N frames into lesson files
-// and taking those files apart into a source again, up to the largest lesson the format holds
-// (32,767 frames). Each frame has a text window, an exit key to the next frame and a counter
+// What the authoring tools cost on large lessons: building a source of N frames into lesson files,
+// taking those files apart into a source again, checking them, dumping their records and writing
+// their frame graph, up to the largest lesson the format holds (32,767 frames). Each frame has a text window, an exit key to the next frame and a counter
 // operation, so every record file grows with N. The cost is meant to grow linearly with the
 // lesson: the frames a second should stay flat across the arguments, and peak_bytes (the most the
 // run held at once, less what was held before it) should grow in proportion.
@@ -9,9 +9,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "allocation_count.h"
+#include "tools/check/lesson_check.h"
+#include "tools/check/lesson_view.h"
+#include "tools/dump/record_dump.h"
+#include "tools/graph/frame_graph.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompiler.h"
 
@@ -74,6 +80,49 @@ void BM_DecompileLesson(benchmark::State& state) {
   Report(state, held_before, frames);
 }
 
+// The built lesson's files, made once per size: what check, dump and graph read.
+const LessonFiles& BuiltLesson(int frames) {
+  static std::map<int, LessonFiles> built;
+  auto found = built.find(frames);
+  if (found == built.end()) found = built.emplace(frames, CompileLessonSource(SourceOf(frames))).first;
+  return found->second;
+}
+
+template <class Work>
+void RunOnLesson(benchmark::State& state, Work&& work) {
+  const int frames = static_cast<int>(state.range(0));
+  const LessonFiles& files = BuiltLesson(frames);
+  const size_t held_before = bench::LiveBytes();
+  bench::ResetPeakBytes();
+  for (auto _ : state) {
+    // Each tool reads the lesson anew, as the command does.
+    check::LessonView view = check::ViewLesson(files);
+    work(view);
+  }
+  Report(state, held_before, frames);
+}
+
+void BM_CheckLesson(benchmark::State& state) {
+  RunOnLesson(state, [](check::LessonView& view) {
+    std::vector<check::Finding> findings = check::CheckLesson(view);
+    benchmark::DoNotOptimize(findings);
+  });
+}
+
+void BM_DumpLesson(benchmark::State& state) {
+  RunOnLesson(state, [](check::LessonView& view) {
+    std::vector<std::string> lines = dump::DumpLesson(view, {});
+    benchmark::DoNotOptimize(lines);
+  });
+}
+
+void BM_GraphLesson(benchmark::State& state) {
+  RunOnLesson(state, [](check::LessonView& view) {
+    std::string dot = graph::FrameGraphDot(view);
+    benchmark::DoNotOptimize(dot);
+  });
+}
+
 BENCHMARK(BM_BuildSource)
     ->Arg(1000)
     ->Arg(10000)
@@ -84,6 +133,9 @@ BENCHMARK(BM_DecompileLesson)
     ->Arg(10000)
     ->Arg(kLargestLesson)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLesson)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpLesson)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphLesson)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lectern::tools::source

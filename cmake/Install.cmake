@@ -51,7 +51,7 @@ add_custom_command(
 add_custom_target(lectern_changelog ALL DEPENDS "${LECTERN_CHANGELOG}.gz")
 
 install(TARGETS lectern RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(TARGETS lectern_window_module lectern_terminal_module
+install(TARGETS lectern_window_module lectern_terminal_module lectern_graph_module
         LIBRARY DESTINATION "${LECTERN_INSTALL_MODULEDIR}")
 install(DIRECTORY "${CMAKE_BINARY_DIR}/tour/" DESTINATION "${CMAKE_INSTALL_DATADIR}/lectern/tour")
 install(DIRECTORY "${LECTERN_MANUAL_DIR}/" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
@@ -65,9 +65,9 @@ install(FILES README.md packaging/copyright "${LECTERN_CHANGELOG}.gz"
 install(DIRECTORY docs/ DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
 
 # The Debian package: its dependencies found by dpkg-shlibdeps from what the program and its
-# modules link (SDL2 through the window module). CPack calls ldconfig after installing and
-# removing, as for any library under /usr/lib; the module needs no cache, but the call is
-# harmless and lintian only warns of it.
+# modules link (SDL2 through the window module, Graphviz's library through the graph module).
+# CPack calls ldconfig after installing and removing, as for any library under /usr/lib; the
+# modules need no cache, but the call is harmless and lintian only warns of it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lectern)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

@@ -15,7 +15,7 @@
 namespace lectern::app {
 namespace {
 
-constexpr std::array<Command, 9> kCommands = {{
+constexpr std::array<Command, 12> kCommands = {{
     {"play", "Plays a lesson, in a window or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
@@ -23,6 +23,10 @@ constexpr std::array<Command, 9> kCommands = {{
     {"picture", "Converts pictures between PNG files and picture libraries or IMG files",
      RunPictureCommand},
     {"font", "Turns bitmap fonts into FONTS records; draws a font as a PNG sheet", RunFontCommand},
+    {"check", "Reports what would go wrong in a lesson, without playing it", RunCheckCommand},
+    {"graph", "Draws a lesson's frames and the ways between them (.dot, .svg, .png)",
+     RunGraphCommand},
+    {"dump", "Writes every record of a lesson as one JSON object a line", RunDumpCommand},
     {"web-page", "Writes the browser player: a page that opens lesson folders and zips",
      RunWebPageCommand},
     {"web-export", "Writes one HTML file that plays a lesson in a browser, offline",
@@ -37,8 +41,8 @@ constexpr const char* kHelpUsage = R"(Shows the help of a command, or the key na
 Usage: lectern help [COMMAND|keys]
 
 Without a word, the list of commands and the options of play. COMMAND is one of play, build,
-decompile, picture, font, web-page, web-export, explore and help; keys lists the names of keys
-that key scripts and lesson sources understand.
+decompile, picture, font, check, graph, dump, web-page, web-export, explore and help; keys
+lists the names of keys that key scripts and lesson sources understand.
 )";
 
 constexpr const char* kKeyScriptForms =

@@ -12,6 +12,7 @@
 #include "app/tool_commands.h"
 #include "platform/shown_text.h"
 #include "store/file_kinds.h"
+#include "tools/check/built_lesson_check.h"
 #include "tools/lesson_source/compiler.h"
 #include "tools/lesson_source/decompile_media.h"
 #include "tools/lesson_source/decompiler.h"
@@ -95,7 +96,9 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
       "written.\nWhat builds but will not play as meant (a picture no [[picture]] has, an exit "
       "test "
       "with too\nfew exits, a program name DOS cannot use) is reported as SOURCE:LINE:COLUMN: "
-      "warning: message,\nand the lesson is written; with --werror, warnings are errors.\nA build "
+      "warning: message,\nand the lesson is written; with --werror, warnings are errors.\nThe "
+      "built files are also checked as `lectern check` does; what it finds is a warning at the\n"
+      "line of the record it is in: SOURCE:LINE:COLUMN: warning: FILE: record N: what.\nA build "
       "that succeeds ends with one line saying what it wrote.\nDIR holds the lesson alone: a "
       "folder "
       "that holds the source, or pictures, fonts or other\nsources, is refused.\nExample: lectern "
@@ -104,8 +107,15 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args) {
   return RunReportingFailures([&] {
     try {
       std::vector<tools::source::SourceWarning> warnings;
+      tools::source::SourcePlaces places;
       const tools::source::LessonFiles lesson =
-          tools::source::CompileLessonSource(source, warnings);
+          tools::source::CompileLessonSource(source, warnings, &places);
+      // What a look at the built files finds (the checks of `lectern check`) comes after what the
+      // compiler saw in the source.
+      for (tools::source::SourceWarning& found :
+           tools::check::CheckBuiltLesson(lesson, places, source)) {
+        warnings.push_back(std::move(found));
+      }
       // The lines start with the file and place they are about, as compilers write theirs.
       for (const tools::source::SourceWarning& warning : warnings) {
         std::cerr << warning.place << (warnings_are_errors ? ": " : ": warning: ")

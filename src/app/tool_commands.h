@@ -19,8 +19,11 @@ ExitStatus RunBuildCommand(const std::vector<std::string>& args);  // lectern bu
 ExitStatus RunDecompileCommand(
     const std::vector<std::string>& args);  // lectern decompile DIR -o SOURCE
 ExitStatus RunPictureCommand(
-    const std::vector<std::string>& args);                        // lectern picture import|export
-ExitStatus RunFontCommand(const std::vector<std::string>& args);  // lectern font import|export
+    const std::vector<std::string>& args);                         // lectern picture import|export
+ExitStatus RunFontCommand(const std::vector<std::string>& args);   // lectern font import|export
+ExitStatus RunCheckCommand(const std::vector<std::string>& args);  // lectern check DIR [--json]
+ExitStatus RunGraphCommand(const std::vector<std::string>& args);  // lectern graph DIR -o FILE
+ExitStatus RunDumpCommand(const std::vector<std::string>& args);   // lectern dump DIR
 ExitStatus RunExploreCommand(const std::vector<std::string>& args);  // lectern explore DIR -o OUT
 
 // Parses a tool's words. Returns the status when the command stops here: its help shown

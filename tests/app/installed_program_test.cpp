@@ -52,7 +52,8 @@ ProgramResult InstalledProgram::install_;
 TEST_F(InstalledProgram, PutsEachPartInItsPlaceAndNothingOutsideThePrefix) {
   for (const char* part :
        {"bin/lectern", "lib/lectern/lectern-window.so", "lib/lectern/lectern-terminal.so",
-        "share/lectern/tour/TOUR.MOM", "share/lectern/tour/DEFAULTS", "share/man/man1/lectern.1.gz",
+        "lib/lectern/lectern-graph.so", "share/lectern/tour/TOUR.MOM",
+        "share/lectern/tour/DEFAULTS", "share/man/man1/lectern.1.gz",
         "share/man/man1/lectern-play.1.gz", "share/bash-completion/completions/lectern",
         "share/applications/lectern.desktop", "share/icons/hicolor/128x128/apps/lectern.png",
         "share/doc/lectern/README.md", "share/doc/lectern/copyright"}) {
@@ -91,6 +92,14 @@ TEST_F(InstalledProgram, LoadsItsWindowModuleFromThePrefix) {
   EXPECT_EQ(window.status, 1);
   EXPECT_NE(window.err.find("DISPLAY"), std::string::npos) << window.err;
   EXPECT_EQ(window.err.find("lectern-window.so"), std::string::npos) << window.err;
+}
+
+TEST_F(InstalledProgram, DrawsAGraphThroughItsGraphModuleFromThePrefix) {
+  const ProgramResult drawn =
+      RunProgram(Program(), work_.path(),
+                 "graph '" + (Prefix() / "share/lectern/tour").string() + "' -o tour.svg");
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_TRUE(fs::exists(work_.path() / "tour.svg"));
 }
 
 TEST_F(InstalledProgram, HasAManualPageForEveryCommandThatRendersWithoutWarnings) {

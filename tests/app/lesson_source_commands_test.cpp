@@ -129,7 +129,14 @@ TEST(LessonSourceCommands, TheTourDecompiledAndBuiltAgainIsOnlyItsLessonFiles) {
             0);
   EXPECT_EQ(platform::ExitCode(app::RunBuildCommand({source.string(), "-o", built.string()})), 0);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // The build's checks of what it wrote warn of the frame the tour damages on purpose (its
+  // counter records past the end of their file, to show the player's message), and of nothing
+  // else.
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find(": warning: TOUR.MOM: record 25: counters: record 999 is past the end"),
+            std::string::npos)
+      << err;
 
   std::vector<std::string> left_out;
   const LessonFiles tour = ReadLessonFolder(LECTERN_TOUR_DIR, left_out);

@@ -26,8 +26,9 @@ TEST(WindowModule, TheProgramStartsWithoutAnyDesktopOrTerminalLibrary) {
   const ProgramResult listed = RunLectern(folder.path(), "", "env LD_TRACE_LOADED_OBJECTS=1");
   ASSERT_EQ(listed.status, 0) << listed.err;
   ASSERT_NE(listed.out.find("libc.so"), std::string::npos) << "not a list: " << listed.out;
-  for (const char* library : {"libSDL2", "libX11", "libxcb", "libwayland", "libasound", "libpulse",
-                              "libGL", "libEGL", "libdbus", "libncurses", "libtinfo"}) {
+  for (const char* library :
+       {"libSDL2", "libX11", "libxcb", "libwayland", "libasound", "libpulse", "libGL", "libEGL",
+        "libdbus", "libncurses", "libtinfo", "libgvc", "libcgraph"}) {
     EXPECT_EQ(listed.out.find(library), std::string::npos) << library << " in\n" << listed.out;
   }
 }

@@ -811,7 +811,7 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source) {
 }
 
 LessonFiles CompileLessonSource(const std::filesystem::path& source,
-                                std::vector<SourceWarning>& warnings) {
+                                std::vector<SourceWarning>& warnings, SourcePlaces* places) {
   Compilation c{.path = source.string(), .directory = source.parent_path()};
   std::vector<std::unique_ptr<Document>> documents;
   std::set<std::filesystem::path> open;
@@ -847,6 +847,16 @@ LessonFiles CompileLessonSource(const std::filesystem::path& source,
       c, resolve, lesson,
       lesson.files.contains(kFontsFile) ? lesson.files.at(kFontsFile) : std::vector<uint8_t>{});
   HandOverWarnings(c, warnings);
+  if (places != nullptr) {
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      places->records[{FileKind::MOM, static_cast<int>(f)}] = PlaceOf(c.path, c.frames[f].where);
+    }
+    for (const FileKind kind : store::kAllFileKinds) {
+      for (const RecordNode& node : c.nodes[store::KindIndex(kind)]) {
+        places->records[{kind, node.number}] = PlaceOf(c.path, node.where);
+      }
+    }
+  }
   return lesson;
 }
 

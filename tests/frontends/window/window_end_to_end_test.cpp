@@ -185,9 +185,10 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Grabs the window until the picture is close enough to `expected` (the window shows a new
   // picture within a refresh, but the X server and the test run at their own pace).
+  // Ten seconds at most: on a machine busy with builds, a window can take seconds to settle.
   double GrabUntilLike(const std::string& window, const RgbImage& expected, double share) {
     double differing = 1.0;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
       if (const std::optional<RgbImage> grab = Grab(window)) {
         differing = DifferingShare(*grab, expected);
         if (differing <= share) return differing;

@@ -234,7 +234,9 @@ const WarnedSource kWarnedSources[] = {
      "counters = [ { test = 1 }, { counter = 2, op = \"+\", value = 1 }, { test = 2, exits = 2 } "
      "]\nexits = [ { low = 1, high = 1, goto = 0 }, { low = 2, high = 2, goto = 0 } ]\n",
      {"5:66: test: takes exits 2 to 3 of frame 1, which has 2; give the frame more exits or the "
-      "test fewer"}},
+      "test fewer",
+      // What the checks of the built files find comes after, at the record's place.
+      "4:1: X.MOM: record 1: frame 1: no way from the start frame leads here"}},
     {"program name with a space",
      "[settings]\nprogram = \"MY PROG\"\n",
      {"2:11: program: DOS refuses a space in a file name, and the lesson's files are named after "
@@ -268,7 +270,15 @@ const WarnedSource kWarnedSources[] = {
       "give it end_key = \"Enter\", say",
       "4:60: mode: an \"edit\" field needs end_key: without one, the state before any key is "
       "pressed reads as its end key, and the field shows its first item only and takes no input; "
-      "give it end_key = \"Enter\", say"}},
+      "give it end_key = \"Enter\", say",
+      "4:12: X.INP: record 0: mode: the learner's answers are stored, but no frame reads them "
+      "again (no `I` operation names this field, and no other field shows its data)",
+      "4:32: X.INP: record 1: mode: the learner's answers are stored, but no frame reads them "
+      "again (no `I` operation names this field, and no other field shows its data)",
+      "4:51: X.INP: record 2: mode: the learner's answers are stored, but no frame reads them "
+      "again (no `I` operation names this field, and no other field shows its data)",
+      "4:84: X.INP: record 4: mode: the learner's answers are stored, but no frame reads them "
+      "again (no `I` operation names this field, and no other field shows its data)"}},
     {"frame with two picture windows",
      "[settings]\nprogram = \"X\"\n[[frame]]\npicture_window = [ { left = 1 }, { left = 2 } ]\n",
      {"4:34: picture_window: the player draws only a frame's first picture window, never this one "
@@ -282,7 +292,9 @@ const WarnedSource kWarnedSources[] = {
       "mode",
       "5:41: bottom: row 26 is past the foot of the screen, which has 25 rows in text mode",
       "6:23: column: the item's last column 84 is past the right edge of the screen, which has 80 "
-      "columns in text mode"}},
+      "columns in text mode",
+      "5:18: X.TXW: record 0: font: font 1, but the lesson has no FONTS file: the player shows "
+      "\"FONTS not present\""}},
     {"text window past a graphics screen, in the adapter's cells and in an own font's",
      "[settings]\nprogram = \"X\"\n[[font]]\nname = \"N\"\nheight = 10\n[font.glyphs]\n\" \" = "
      "\"...\"\n[[frame]]\nmode = 1\ntext_windows = [ { right = 41 }, { right = 81, bottom = 21, "
@@ -295,9 +307,17 @@ const WarnedSource kWarnedSources[] = {
       "10:57: bottom: row 21 is past the foot of the screen, which has 20 rows in mode 1 with "
       "font 1 (cells of 4 x 10 pixels)",
       "15:28: right: column 81 is past the right edge of the screen, which has 80 columns in mode "
-      "4 (the widest this lesson uses; the frame keeps the mode it finds) with the adapter font"}},
+      "4 (the widest this lesson uses; the frame keeps the mode it finds) with the adapter font",
+      "12:1: X.MOM: record 1: frame 1: no way from the start frame leads here",
+      "14:1: X.MOM: record 2: frame 2: no way from the start frame leads here"}},
+    {"an exit key to a frame the lesson does not have, found by the checks of the built files",
+     "[settings]\nprogram = \"X\"\n[[frame]]\nkeys = [ { key = \"Enter\", goto = -1 },\n"
+     "  { key = \"F1\", goto = 40 } ]\n",
+     {"5:3: X.XKY: record 1: goto: frame 40 does not exist (X.MOM has 1 frame); the player runs "
+      "the frame before it again"}},
     {"nothing to warn of",
      "[settings]\nprogram = \"A-B_1\"\n[[font]]\n[font.glyphs]\n\" \" = \"...\"\n[[frame]]\n"
+     "keys = [ { key = \"1\", goto = 1 }, { key = \"2\", goto = 2 } ]\n"
      "counters = [ { test = 1, exits = 2 } ]\nexits = [ { low = 1, high = 1, goto = 0 }, { low = "
      "2, high = 2, goto = 0 } ]\ninputs = [ { mode = \"show\", column = 31, row = 25 } ]\n"
      "[[frame]]\nmode = 1\ntext_windows = [ { right = 80, bottom = 25, font = 1, spacing = 1 } ]\n"
