@@ -1,9 +1,10 @@
 // What the authoring tools cost on large lessons: building a source of N frames into lesson files,
 // taking those files apart into a source again, checking them, dumping their records and writing
-// their frame graph, up to the largest lesson the format holds (32,767 frames). Each frame has a text window, an exit key to the next frame and a counter
-// operation, so every record file grows with N. The cost is meant to grow linearly with the
-// lesson: the frames a second should stay flat across the arguments, and peak_bytes (the most the
-// run held at once, less what was held before it) should grow in proportion.
+// their frame graph, up to the largest lesson the format holds (32,767 frames). Each frame has a
+// text window, an exit key to the next frame and a counter operation, so every record file grows
+// with N. The cost is meant to grow linearly with the lesson: the frames a second should stay flat
+// across the arguments, and peak_bytes (the most the run held at once, less what was held before
+// it) should grow in proportion.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -84,7 +85,8 @@ void BM_DecompileLesson(benchmark::State& state) {
 const LessonFiles& BuiltLesson(int frames) {
   static std::map<int, LessonFiles> built;
   auto found = built.find(frames);
-  if (found == built.end()) found = built.emplace(frames, CompileLessonSource(SourceOf(frames))).first;
+  if (found == built.end())
+    found = built.emplace(frames, CompileLessonSource(SourceOf(frames))).first;
   return found->second;
 }
 
@@ -133,9 +135,17 @@ BENCHMARK(BM_DecompileLesson)
     ->Arg(10000)
     ->Arg(kLargestLesson)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckLesson)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLesson)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kLargestLesson)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpLesson)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphLesson)->Arg(1000)->Arg(10000)->Arg(kLargestLesson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphLesson)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kLargestLesson)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lectern::tools::source
