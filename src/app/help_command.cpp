@@ -16,7 +16,7 @@ namespace lectern::app {
 namespace {
 
 constexpr std::array<Command, 12> kCommands = {{
-    {"play", "Plays a lesson, in a window or headless (the command when none is named)",
+    {"play", "Plays a lesson in a window, a terminal or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
     {"decompile", "Writes a lesson source for any lesson folder", RunDecompileCommand},

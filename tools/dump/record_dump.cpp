@@ -1,5 +1,6 @@
 #include "tools/dump/record_dump.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,8 +34,10 @@ struct ToJson {
   void operator()(const char* word, const int16_t& v) { j[word] = v; }
   void operator()(const char* word, const double& v) {
     const double shortest = ShortestExact(v);
-    // Whole numbers print without a point; every six-byte real's whole number fits.
-    if (shortest == static_cast<double>(static_cast<int64_t>(shortest))) {
+    // Whole numbers print without a point, up to 2^53, below which every whole number is exact;
+    // a six-byte real reaches 1.7e38, far past what an integer holds, and larger ones stay reals.
+    constexpr double kExactWholeLimit = 9007199254740992.0;
+    if (std::fabs(shortest) < kExactWholeLimit && shortest == std::trunc(shortest)) {
       j[word] = static_cast<int64_t>(shortest);
     } else {
       j[word] = shortest;

@@ -167,14 +167,22 @@ CellGlyph GlyphOf(FT_GlyphSlot slot, int ascent_px, int cell_rows, char32_t unic
   glyph.height_px = static_cast<int>(bitmap.rows);
   glyph.unicode = unicode;
   glyph.pixels.resize(static_cast<size_t>(glyph.width_px) * static_cast<size_t>(glyph.height_px));
+  // A glyph with no ink may come without any bitmap memory at all; one whose rows are narrower
+  // than its width, or in a pixel format read here neither as bits nor as bytes, is not read, so
+  // that a damaged font can never make us read past the memory FreeType gave.
+  if (bitmap.buffer == nullptr) return glyph;
+  const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+  const int row_bytes = mono ? (glyph.width_px + 7) / 8 : glyph.width_px;
+  if ((!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) || bitmap.pitch < row_bytes) {
+    glyph.pixels.assign(glyph.pixels.size(), 0);
+    return glyph;
+  }
   for (int y = 0; y < glyph.height_px; ++y) {
     const uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
     for (int x = 0; x < glyph.width_px; ++x) {
       const int cell_row = glyph.top_row + y;
       const bool inside = cell_rows == 0 || (cell_row >= 0 && cell_row < cell_rows);
-      const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                           ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
-                           : row[x] >= 128;
+      const bool ink = mono ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0 : row[x] >= 128;
       if (!inside) continue;
       glyph.pixels[static_cast<size_t>(y) * static_cast<size_t>(glyph.width_px) +
                    static_cast<size_t>(x)] = ink ? 1 : 0;
