@@ -15,7 +15,7 @@
 namespace lectern::app {
 namespace {
 
-constexpr std::array<Command, 11> kCommands = {{
+constexpr std::array<Command, 12> kCommands = {{
     {"play", "Plays a lesson in a window, a terminal or headless (the command when none is named)",
      RunPlayCommand},
     {"build", "Builds a lesson source (TOML) into the lesson's files", RunBuildCommand},
@@ -31,6 +31,8 @@ constexpr std::array<Command, 11> kCommands = {{
      RunWebPageCommand},
     {"web-export", "Writes one HTML file that plays a lesson in a browser, offline",
      RunWebExportCommand},
+    {"explore", "Walks every screen a lesson can reach: PNGs, key scripts, a page (storyboard)",
+     RunExploreCommand},
     {"help", "Shows a command's help (lectern help COMMAND); lectern help keys lists key names",
      RunHelpCommand},
 }};
@@ -39,8 +41,8 @@ constexpr const char* kHelpUsage = R"(Shows the help of a command, or the key na
 Usage: lectern help [COMMAND|keys]
 
 Without a word, the list of commands and the options of play. COMMAND is one of play, build,
-decompile, picture, font, check, graph, dump, web-page, web-export and help; keys lists the names
-of keys that key scripts and lesson sources understand.
+decompile, picture, font, check, graph, dump, web-page, web-export, explore and help; keys
+lists the names of keys that key scripts and lesson sources understand.
 )";
 
 constexpr const char* kKeyScriptForms =

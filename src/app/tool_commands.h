@@ -24,6 +24,7 @@ ExitStatus RunFontCommand(const std::vector<std::string>& args);   // lectern fo
 ExitStatus RunCheckCommand(const std::vector<std::string>& args);  // lectern check DIR [--json]
 ExitStatus RunGraphCommand(const std::vector<std::string>& args);  // lectern graph DIR -o FILE
 ExitStatus RunDumpCommand(const std::vector<std::string>& args);   // lectern dump DIR
+ExitStatus RunExploreCommand(const std::vector<std::string>& args);  // lectern explore DIR -o OUT
 
 // Parses a tool's words. Returns the status when the command stops here: its help shown
 // (Success), or a bad command line reported on stderr (BadCommandLine). `check`, when given, runs

@@ -14,6 +14,7 @@
 #include "app/module_loader.h"
 #include "app/tool_commands.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "store/file_kinds.h"
 #include "tools/tool_error.h"
 
@@ -57,29 +58,6 @@ std::string PlayerPage(const std::optional<std::string>& given) {
       "the browser player is not built: scripts/build-web builds it (it was looked for as " +
       (candidates.empty() ? std::string(kPageFile) : candidates.back().string()) +
       "); or name the page with --player-page");
-}
-
-std::string EscapedHtml(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 // A JSON string. '<' is escaped too, so that nothing in it can close the script that holds it.
@@ -183,7 +161,7 @@ std::string FilledPage(std::string page, const std::string& title,
           ? "<script type=\"application/json\" id=\"lectern-lesson\">" + *lesson_json + "</script>"
           : std::string();
   page.replace(lesson_at, kLessonMarker.size(), lesson);
-  const std::string escaped_title = EscapedHtml(title);
+  const std::string escaped_title = platform::EscapedHtml(title);
   // The title's markers are all before the lesson and the scripts.
   for (size_t at = page.find(kTitleMarker); at != std::string::npos && at < lesson_at;
        at = page.find(kTitleMarker, at + escaped_title.size())) {

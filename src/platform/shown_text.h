@@ -25,4 +25,7 @@ std::string ShownLessonText(std::string_view cp437_bytes);
 // isolates), as "\u202e". The result is one line of valid UTF-8.
 std::string ShownMessage(std::string_view text);
 
+// Text for an HTML page, in its body or in a quoted attribute: &, <, > and " as entities.
+std::string EscapedHtml(std::string_view text);
+
 }  // namespace lectern::platform

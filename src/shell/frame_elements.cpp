@@ -75,7 +75,9 @@ void ShowPicWindow(Player& player) {
 void RunInputFields(Player& player) {
   const int16_t first = store::InpIndex(Frame(player));
   if (first < 0) return;
+  player.InInputFields = true;
   logic::RunInputFields(player.store, player.counters, player.keys, Display(player), first);
+  player.InInputFields = false;
 }
 
 void ShowFrameName(Player& player) {

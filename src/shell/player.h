@@ -65,6 +65,9 @@ struct Player {
   // only; the frame cycle clears them at the start of a frame and removes the windows at its end.
   bool RestorePicWin = false;
   bool TextWindowTemporary = false;
+  // True while the frame's input fields take keys (a key then is typed, not matched), for a tool
+  // that stops a run at a key wait and asks what that wait is.
+  bool InInputFields = false;
   // The lesson folder, from which every lesson and picture file is opened.
   std::filesystem::path WorkDir;
   // Frame passes started so far, and the frame the latest of them runs (CurrentFrame as it was

@@ -98,7 +98,7 @@ TEST_F(CommandLine, HelpOnAnUnknownTopicSuggestsOne) {
                         {"key", "did you mean 'keys'?"},
                         {"zzzzzz",
                          "the topics are play, build, decompile, picture, font, check, graph, "
-                         "dump, web-page, web-export, help and keys"}}) {
+                         "dump, web-page, web-export, explore, help and keys"}}) {
     const ProgramResult result = Run(std::string("help ") + c.topic);
     EXPECT_EQ(result.status, 64) << c.topic;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << c.topic << "\n" << result.err;
