@@ -140,11 +140,26 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
-    // The pid is the shell's that waits for lectern: lectern is its child.
-    if (!lectern_pid_.empty()) Shell("pkill -P " + lectern_pid_ + " 2>/dev/null");
+    // The pid is the shell's that waits for lectern: lectern is its child. The shell writes the
+    // status file once lectern has gone, so it is waited for: a file written into the folder while
+    // it is being removed made the removal fail.
+    if (!lectern_pid_.empty()) {
+      const std::string pid = lectern_pid_.substr(0, lectern_pid_.find_first_of(" \n"));
+      Shell("pkill -P " + pid + " 2>/dev/null");
+      for (int i = 0; i < 50 && Shell("kill -0 " + pid + " 2>/dev/null") == 0; ++i) {
+        Sleep(100);
+      }
+    }
     const std::string xvfb = ReadFile(scratch_ / "xvfb.pid");
     if (!xvfb.empty()) Shell("kill " + xvfb + " 2>/dev/null");
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    if (scratch_.empty()) return;
+    std::error_code error;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      fs::remove_all(scratch_, error);
+      if (!error) return;
+      Sleep(100);
+    }
+    ADD_FAILURE() << scratch_ << " cannot be removed: " << error.message();
   }
 
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
